@@ -1,0 +1,102 @@
+#include "run_control/logging.h"
+
+#include <sys/stat.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+namespace tavio {
+
+namespace {
+
+// The log stream lives for the whole program. It is opened during static
+// initialisation through this function-local static, so that it exists
+// before main and before any other static object logs.
+std::ofstream& log_stream() {
+  static std::ofstream stream(std::string(Logging::kDefaultLogFile), std::ios::app);
+  return stream;
+}
+
+// Opens the stream before main runs even when nothing logs during start-up.
+[[maybe_unused]] const bool kLogOpenedAtStart = (log_stream(), true);
+
+std::tm local_now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+std::string stamp_text(const char* format, const std::tm& t) {
+  char buffer[64];
+  const int length = std::snprintf(buffer, sizeof buffer, format, t.tm_mon + 1, t.tm_mday,
+                                   t.tm_year + 1900, t.tm_hour, t.tm_min, t.tm_sec);
+  return std::string(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+std::string current_log_stamp() { return Logging::log_time_stamp_text(local_now()); }
+
+}  // namespace
+
+std::string Logging::log_time_stamp_text(const std::tm& local) {
+  return stamp_text("[%02d/%02d/%02d %02d:%02d:%02d] ", local);
+}
+
+std::string Logging::file_time_stamp_text(const std::tm& local) {
+  return stamp_text("_%02d_%02d_%02d_%02d_%02d_%02d", local);
+}
+
+std::ostream& Logging::log_time_stamp(std::ostream& out) { return out << current_log_stamp(); }
+
+std::string Logging::file_time_stamp() { return file_time_stamp_text(local_now()); }
+
+void Logging::set_destination(const std::string& name) {
+  struct stat status {};
+  if (::stat(name.c_str(), &status) != 0) {
+    error("Logging::set_destination(", name, ") cannot access logfile for rotation!");
+    return;
+  }
+  std::ofstream& stream = log_stream();
+  if (static_cast<long long>(status.st_size) > kRestartSize) {
+    stream.close();
+    stream.clear();
+    stream.open(name, std::ios::out | std::ios::trunc);
+  }
+  stream << "\n\n";
+}
+
+void Logging::write_error(const std::string& message) {
+  std::ofstream& stream = log_stream();
+  stream << "ERROR " << current_log_stamp() << message << '\n';
+  stream.flush();
+  std::cout << "\nERROR " << current_log_stamp() << message << '\n' << std::flush;
+}
+
+void Logging::write_info(bool with_prefix, const std::string& message) {
+  std::ofstream& stream = log_stream();
+  if (with_prefix) stream << "INFO " << current_log_stamp();
+  stream << message;
+  stream.flush();
+}
+
+void Logging::write_debug(const std::string& message) {
+  std::ofstream& stream = log_stream();
+  stream << "DEBUG " << current_log_stamp() << message << '\n';
+  stream.flush();
+}
+
+void Logging::close() { log_stream().close(); }
+
+std::string int_to_text(long long value) { return std::to_string(value); }
+
+std::string float_to_text(float value) {
+  const double wide = value;
+  const int length = std::snprintf(nullptr, 0, "%f", wide);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  std::snprintf(text.data(), text.size() + 1, "%f", wide);
+  return text;
+}
+
+}  // namespace tavio

@@ -1,0 +1,80 @@
+// Logging is the process-wide trace of a run: one log file ("tavio23.log" in
+// the working directory, opened for appending before main runs) with the
+// levels ERROR, INFO and DEBUG. Every line carries a local time stamp and is
+// flushed at once; ERROR lines also go to the console. Components call the
+// static operations directly.
+//
+// Messages are built from text pieces written one after the other; numbers
+// are turned into text with int_to_text and float_to_text first.
+#ifndef TAVIO_RUN_CONTROL_LOGGING_H_
+#define TAVIO_RUN_CONTROL_LOGGING_H_
+
+#include <ctime>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace tavio {
+
+class Logging {
+ public:
+  // Name of the log file the stream is opened on before main runs.
+  static constexpr std::string_view kDefaultLogFile = "tavio23.log";
+  // A log larger than this many bytes is restarted empty by set_destination.
+  static constexpr long long kRestartSize = 10'000'000;
+
+  // Records `name`; when the file is larger than kRestartSize, reopens the log
+  // stream on it truncated. Then writes "\n\n" to set this run's lines apart.
+  // An unreadable file is reported with an ERROR line and changes nothing.
+  static void set_destination(const std::string& name);
+
+  // "ERROR [stamp] pieces\n" to the log, "\nERROR [stamp] pieces\n" to stdout.
+  template <typename... Pieces>
+  static void error(const Pieces&... pieces) {
+    write_error(join(pieces...));
+  }
+  // With the prefix flag, "INFO [stamp] " then the pieces; no line end added.
+  template <typename... Pieces>
+  static void info(bool with_prefix, const Pieces&... pieces) {
+    write_info(with_prefix, join(pieces...));
+  }
+  // "DEBUG [stamp] pieces\n" to the log only.
+  template <typename... Pieces>
+  static void debug(const Pieces&... pieces) {
+    write_debug(join(pieces...));
+  }
+
+  // Flushes and closes the log stream; later lines are dropped.
+  static void close();
+
+  // Writes "[MM/DD/YYYY hh:mm:ss] " for the current local time to `out`.
+  static std::ostream& log_time_stamp(std::ostream& out);
+  // "_MM_DD_YYYY_hh_mm_ss" for the current local time (20 characters).
+  static std::string file_time_stamp();
+
+  // The two stamp layouts for a given broken-down local time.
+  static std::string log_time_stamp_text(const std::tm& local);
+  static std::string file_time_stamp_text(const std::tm& local);
+
+ private:
+  template <typename... Pieces>
+  static std::string join(const Pieces&... pieces) {
+    std::string text;
+    text.reserve((std::string_view(pieces).size() + ... + 0));
+    (text.append(std::string_view(pieces)), ...);
+    return text;
+  }
+  static void write_error(const std::string& message);
+  static void write_info(bool with_prefix, const std::string& message);
+  static void write_debug(const std::string& message);
+};
+
+// Decimal form of `value` ("%d").
+std::string int_to_text(long long value);
+// `value` as a double in fixed notation with six decimals ("%f"), for
+// example "250.000000" or "-0.125000"; no length limit.
+std::string float_to_text(float value);
+
+}  // namespace tavio
+
+#endif  // TAVIO_RUN_CONTROL_LOGGING_H_

@@ -1,0 +1,3 @@
+#include "run_control/entry.h"
+
+int main(int argc, char** argv) { return tavio::run_program(argc, argv); }

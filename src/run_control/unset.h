@@ -1,0 +1,20 @@
+// The unset markers: a double that is not set or not valid holds the smallest
+// positive normalised double; the single-precision containers use the
+// smallest positive normalised float the same way. Every test for a marker is
+// an exact equality comparison.
+#ifndef TAVIO_RUN_CONTROL_UNSET_H_
+#define TAVIO_RUN_CONTROL_UNSET_H_
+
+#include <limits>
+
+namespace tavio {
+
+inline constexpr double kUnsetDouble = std::numeric_limits<double>::min();
+inline constexpr float kUnsetFloat = std::numeric_limits<float>::min();
+
+inline constexpr bool isUnset(double value) { return value == kUnsetDouble; }
+inline constexpr bool isUnset(float value) { return value == kUnsetFloat; }
+
+}  // namespace tavio
+
+#endif  // TAVIO_RUN_CONTROL_UNSET_H_
