@@ -1,0 +1,110 @@
+#include "e2e/e2e_support.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace tavio::e2e {
+
+namespace fs = std::filesystem;
+
+ScratchDirectory::ScratchDirectory() {
+  static std::atomic<int> counter{0};
+  path_ = fs::temp_directory_path() /
+          ("tavio_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+  fs::remove_all(path_);
+  fs::create_directories(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+void ScratchDirectory::write(const std::string& name, const std::string& content) const {
+  std::ofstream out(path_ / name, std::ios::binary);
+  out << content;
+}
+
+std::string ScratchDirectory::read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool ScratchDirectory::exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+RunResult run_in(const fs::path& directory, const std::vector<std::string>& arguments,
+                 const std::string& input, const std::string& program) {
+  int to_child[2];
+  int from_child[2];
+  if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::dup2(to_child[0], STDIN_FILENO);
+    ::dup2(from_child[1], STDOUT_FILENO);
+    ::close(to_child[0]);
+    ::close(to_child[1]);
+    ::close(from_child[0]);
+    ::close(from_child[1]);
+    if (::chdir(directory.c_str()) != 0) ::_exit(127);
+    std::vector<char*> argv;
+    std::string program_copy = program;
+    argv.push_back(program_copy.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv(program_copy.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(to_child[0]);
+  ::close(from_child[1]);
+  // Feed the input from a thread so that a child that writes much before it
+  // reads cannot dead-lock against us.
+  std::thread feeder([fd = to_child[1], &input] {
+    std::size_t written = 0;
+    while (written < input.size()) {
+      const ssize_t n = ::write(fd, input.data() + written, input.size() - written);
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  });
+  RunResult result;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::read(from_child[0], buffer, sizeof buffer)) > 0) {
+    result.console.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(from_child[0]);
+  feeder.join();
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace tavio::e2e

@@ -1,0 +1,48 @@
+// Helpers for end-to-end tests: a scratch working directory, files written
+// into it, and runs of the real tavio binary there with a given standard
+// input, capturing its console output and exit status.
+#ifndef TAVIO_TESTS_E2E_E2E_SUPPORT_H_
+#define TAVIO_TESTS_E2E_E2E_SUPPORT_H_
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavio::e2e {
+
+struct RunResult {
+  int exit_status = -1;  // the process's exit status; -1 when it did not exit normally
+  std::string console;   // everything written to standard output
+};
+
+// A fresh empty directory under the system's temporary directory, removed
+// with everything in it when the object goes.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Writes `content` to `name` (relative to the directory), byte for byte.
+  void write(const std::string& name, const std::string& content) const;
+  // The content of `name`, or "" when it does not exist.
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs `program` (default: the tavio under test) with `arguments` in
+// `directory`, feeding `input` on standard input (then end of input).
+RunResult run_in(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                 const std::string& input = "", const std::string& program = TAVIO_BINARY);
+
+// The lines of `text`, split at '\n' (a last line without '\n' counts).
+std::vector<std::string> lines_of(const std::string& text);
+
+}  // namespace tavio::e2e
+
+#endif  // TAVIO_TESTS_E2E_E2E_SUPPORT_H_
