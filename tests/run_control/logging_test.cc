@@ -1,0 +1,114 @@
+// The log line layout, the restart of an oversized log, both time-stamp
+// layouts and the number-to-text conversions.
+#include "run_control/logging.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace tavio {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+// The log stream is opened before main on tavio23.log in the working
+// directory, so these tests read that file.
+std::string current_log() { return read_file(std::string(Logging::kDefaultLogFile)); }
+
+const char* const kStamp = R"(\[\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\] )";
+
+TEST(Logging, DebugWritesOneLineWithLevelStampAndJoinedPieces) {
+  Logging::debug("logging-test-A", "B", std::string("C"));
+  const std::regex line(std::string("(^|\n)DEBUG ") + kStamp + "logging-test-ABC\n");
+  EXPECT_TRUE(std::regex_search(current_log(), line));
+}
+
+TEST(Logging, ErrorGoesToLogAndConsoleAfterALineBreak) {
+  testing::internal::CaptureStdout();
+  Logging::error("logging-test-error ", "piece");
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(std::regex_match(console, std::regex(std::string("\nERROR ") + kStamp +
+                                                   "logging-test-error piece\n")));
+  const std::regex line(std::string("(^|\n)ERROR ") + kStamp + "logging-test-error piece\n");
+  EXPECT_TRUE(std::regex_search(current_log(), line));
+}
+
+TEST(Logging, InfoWithoutPrefixContinuesTheLine) {
+  Logging::info(true, "logging-test-info ");
+  Logging::info(false, "x");
+  Logging::info(false, "\n");
+  const std::regex line(std::string("(^|\n)INFO ") + kStamp + "logging-test-info x\n");
+  EXPECT_TRUE(std::regex_search(current_log(), line));
+}
+
+TEST(Logging, TimeStampLayouts) {
+  std::tm t{};
+  t.tm_year = 2007 - 1900;
+  t.tm_mon = 11;
+  t.tm_mday = 15;
+  t.tm_hour = 14;
+  t.tm_min = 3;
+  t.tm_sec = 9;
+  EXPECT_EQ(Logging::log_time_stamp_text(t), "[12/15/2007 14:03:09] ");
+  EXPECT_EQ(Logging::file_time_stamp_text(t), "_12_15_2007_14_03_09");
+  std::tm midnight{};
+  midnight.tm_year = 2027 - 1900;
+  midnight.tm_mday = 1;
+  EXPECT_EQ(Logging::file_time_stamp_text(midnight), "_01_01_2027_00_00_00");
+  EXPECT_EQ(Logging::file_time_stamp().size(), 20u);
+}
+
+TEST(Logging, TextConversions) {
+  EXPECT_EQ(int_to_text(-42), "-42");
+  EXPECT_EQ(int_to_text(4294967295LL), "4294967295");
+  EXPECT_EQ(float_to_text(0.5f), "0.500000");
+  EXPECT_EQ(float_to_text(250.0f), "250.000000");
+  EXPECT_EQ(float_to_text(-0.125f), "-0.125000");
+  EXPECT_EQ(float_to_text(1e20f), "100000002004087734272.000000") << "no length limit";
+}
+
+// The restart threshold is exactly 10,000,000 bytes: a log of that size is
+// kept and appended to, one byte more is emptied. The restart reopens the
+// process's log stream on the named file, so the kept case runs first.
+TEST(Logging, RestartsOnlyALogLargerThanTenMillionBytes) {
+  const fs::path directory = fs::temp_directory_path() / ("tavio_log_" + std::to_string(getpid()));
+  fs::create_directories(directory);
+  const fs::path kept = directory / "kept.log";
+  const fs::path restarted = directory / "restarted.log";
+  { std::ofstream(kept, std::ios::binary) << std::string(10'000'000, 'k'); }
+  { std::ofstream(restarted, std::ios::binary) << std::string(10'000'001, 'r'); }
+
+  Logging::set_destination(kept.string());
+  EXPECT_EQ(fs::file_size(kept), 10'000'000u) << "kept and not written to: the open stream stays";
+
+  Logging::set_destination(restarted.string());
+  Logging::debug("after restart");
+  const std::string content = read_file(restarted);
+  EXPECT_EQ(content.rfind("\n\nDEBUG [", 0), 0u) << content.substr(0, 40);
+  EXPECT_LT(content.size(), 100u);
+
+  testing::internal::CaptureStdout();
+  Logging::set_destination((directory / "missing.log").string());
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_NE(console.find("Logging::set_destination(" + (directory / "missing.log").string() +
+                         ") cannot access logfile for rotation!"),
+            std::string::npos);
+
+  // Back to the working directory's log for the tests that follow.
+  Logging::close();
+  fs::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace tavio

@@ -1,0 +1,64 @@
+// The generator's range, the uniform draw below n, and repeatability.
+#include "run_control/random.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "run_control/progress.h"
+
+namespace tavio {
+namespace {
+
+TEST(Random, ValuesStayInRangeAndRepeatFromTheSeed) {
+  seed_random(12345);
+  std::vector<int> first;
+  for (int i = 0; i < 1000; ++i) first.push_back(next_random());
+  seed_random(12345);
+  for (int i = 0; i < 1000; ++i) {
+    const int value = next_random();
+    EXPECT_EQ(value, first[i]);
+    EXPECT_GE(value, 0);
+    EXPECT_LE(value, kRandomMax);
+  }
+}
+
+TEST(Random, BelowIsUniformOverZeroToNMinusOne) {
+  seed_random(7);
+  for (const int n : {1, 2, 3, 100, 32767, 32768, 32769, 100000}) {
+    for (int i = 0; i < 2000; ++i) {
+      const int value = random_below(n);
+      ASSERT_GE(value, 0);
+      ASSERT_LT(value, n) << "n = " << n;
+    }
+  }
+  // A percentage of 100 must run in every iteration, one of 0 in none; the
+  // counts of each value of random_below(4) stay close to a quarter.
+  int counts[4] = {};
+  for (int i = 0; i < 40000; ++i) ++counts[random_below(4)];
+  for (const int count : counts) {
+    EXPECT_GT(count, 9400);
+    EXPECT_LT(count, 10600);
+  }
+}
+
+TEST(ProgressDots, CountsAndPositions) {
+  const struct {
+    std::uint16_t iterations;
+    int dots;
+  } cases[] = {{0, 0}, {1, 1}, {7, 7}, {10, 10}, {15, 15}, {25, 12}, {100, 10}, {65535, 10}};
+  for (const auto& c : cases) {
+    const ProgressDots progress(c.iterations);
+    int dots = 0;
+    for (int i = 1; i <= c.iterations; ++i) dots += progress.dotBefore(static_cast<std::uint16_t>(i));
+    EXPECT_EQ(dots, c.dots) << c.iterations << " iterations";
+  }
+  const ProgressDots progress(25);
+  EXPECT_TRUE(progress.dotBefore(2));
+  EXPECT_FALSE(progress.dotBefore(3));
+  EXPECT_TRUE(progress.dotBefore(24));
+  EXPECT_FALSE(progress.dotBefore(25));
+}
+
+}  // namespace
+}  // namespace tavio

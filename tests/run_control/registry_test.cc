@@ -1,0 +1,81 @@
+// The registry's checked getters, the observer order, and the exception text.
+#include "run_control/tavio_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "run_control/tavio_exception.h"
+
+namespace tavio {
+namespace {
+
+std::string message_of(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const TavioException& fault) {
+    return fault.what();
+  }
+  return "no exception";
+}
+
+TEST(TavioRegistry, EmptyGettersThrowTheirMessages) {
+  const TavioRegistry registry;
+  const struct {
+    std::function<void()> call;
+    const char* message;
+  } cases[] = {
+      {[&] { registry.getSpatialContextList(); },
+       "TavioRegistry::getSpatialContextList(): cannot deliver undefined getSpatialContextList!"},
+      {[&] { registry.getInputReader(); },
+       "TavioRegistry::getInputReader(): cannot deliver undefined InputReader object!"},
+      {[&] { registry.getOutputWriter(); },
+       "TavioRegistry::getOutputWriter(): cannot deliver undefined OutputWriter object!"},
+      {[&] { registry.getSampler(); },
+       "TavioRegistry::getSampler(): cannot deliver undefined Sampler object!"},
+      {[&] { registry.getStatistics(); },
+       "TavioRegistry::getStatistics(): cannot deliver undefined Statistics object!"},
+      {[&] { registry.getController(); },
+       "TavioRegistry::getController(): cannot deliver undefined Controller object!"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(message_of(c.call), std::string("TavioException: ") + c.message);
+  }
+  EXPECT_EQ(registry.getPlotSetList(), nullptr);
+  EXPECT_TRUE(registry.getObservers().empty());
+}
+
+TEST(TavioRegistry, ObserversKeepTheirOrderAndLaterRegistrationReplaces) {
+  TavioRegistry registry;
+  // The registry only stores addresses; it never touches the objects.
+  alignas(8) char storage[3][8];
+  auto& first = reinterpret_cast<Observer&>(storage[0]);
+  auto& second = reinterpret_cast<Observer&>(storage[1]);
+  auto& third = reinterpret_cast<Observer&>(storage[2]);
+  registry.addObserver(first);
+  registry.addObserver(second);
+  registry.addObserver(third);
+  ASSERT_EQ(registry.getObservers().size(), 3u);
+  EXPECT_EQ(registry.getObservers()[0], &first);
+  EXPECT_EQ(registry.getObservers()[2], &third);
+
+  auto& sampler_a = reinterpret_cast<Sampler&>(storage[0]);
+  auto& sampler_b = reinterpret_cast<Sampler&>(storage[1]);
+  registry.setSampler(sampler_a);
+  registry.setSampler(sampler_b);
+  EXPECT_EQ(&registry.getSampler(), &sampler_b);
+}
+
+TEST(TavioException, TextIsThePrefixAndThePiecesWithoutLimit) {
+  EXPECT_STREQ(TavioException().what(), "TavioException: no message defined");
+  EXPECT_STREQ(TavioException("a", "b", "", "").what(), "TavioException: ab");
+  const std::string long_path(5000, 'p');
+  const TavioException fault("X::y() cannot open '", long_path, "'", "!");
+  EXPECT_EQ(std::string(fault.what()), "TavioException: X::y() cannot open '" + long_path + "'!");
+  const TavioException copy = fault;
+  EXPECT_STREQ(copy.what(), fault.what());
+}
+
+}  // namespace
+}  // namespace tavio
