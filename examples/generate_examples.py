@@ -1,0 +1,103 @@
+#!/usr/bin/env python3
+"""Writes the bundled example data sets of Tavio.
+
+Plots are scattered over a 10 km x 10 km plane with a smooth random
+"landscape" field on it (a sum of Gaussian bumps). The response measured on a
+plot is a linear function of the field smoothed over about 500 m around it,
+plus noise; the predictor of a circular buffer of radius r is the mean of the
+field over that buffer. So the relation between predictor and response is
+real, strongest for buffers near 500 m, and weakens as plots come close
+enough to share their surroundings.
+
+  plot_buffer/  distances.csv (matrix), predictors.csv (one column per
+                buffer radius), responses.csv
+  plot_plot/    predictors.csv and responses.csv (id;x;y;value), two
+                separate sets of plots with coordinates
+
+The output is the same on every run (fixed seed). Usage:
+  python3 examples/generate_examples.py [output directory]
+"""
+
+import math
+import os
+import random
+import sys
+
+EXTENT = 10000.0
+BUFFER_RADII = [100, 250, 500, 1000, 2000]
+RESPONSE_SCALE = 500.0
+
+
+def make_field(rng, bumps=40):
+    centres = [(rng.uniform(0, EXTENT), rng.uniform(0, EXTENT), rng.uniform(400, 1500),
+                rng.uniform(-1.0, 1.0)) for _ in range(bumps)]
+
+    def field(x, y):
+        return sum(a * math.exp(-((x - cx) ** 2 + (y - cy) ** 2) / (2 * s * s))
+                   for cx, cy, s, a in centres)
+    return field
+
+
+def buffer_mean(field, x, y, radius, rings=3, per_ring=8):
+    """Mean of the field over a disc, from its centre and a few rings."""
+    total, weight = field(x, y), 1.0
+    for ring in range(1, rings + 1):
+        r = radius * ring / rings
+        for k in range(per_ring * ring):
+            angle = 2 * math.pi * k / (per_ring * ring)
+            total += field(x + r * math.cos(angle), y + r * math.sin(angle))
+            weight += 1.0
+    return total / weight
+
+
+def scatter(rng, count, prefix):
+    return [(f"{prefix}{i + 1:03d}", round(rng.uniform(0, EXTENT), 1),
+             round(rng.uniform(0, EXTENT), 1)) for i in range(count)]
+
+
+def response_of(rng, field, x, y):
+    return 10.0 + 4.0 * buffer_mean(field, x, y, RESPONSE_SCALE) + rng.gauss(0, 0.4)
+
+
+def write_lines(path, lines):
+    with open(path, "w", newline="\n") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+def write_plot_buffer(directory, rng, field, count=300):
+    plots = scatter(rng, count, "P")
+    os.makedirs(directory, exist_ok=True)
+    matrix = ["ID;" + ";".join(pid for pid, _, _ in plots)]
+    for pid, x, y in plots:
+        row = [f"{math.hypot(x - ox, y - oy):.1f}" for _, ox, oy in plots]
+        matrix.append(pid + ";" + ";".join(row))
+    write_lines(os.path.join(directory, "distances.csv"), matrix)
+    predictors = ["ID;" + ";".join(str(r) for r in BUFFER_RADII)]
+    for pid, x, y in plots:
+        values = [f"{buffer_mean(field, x, y, r):.4f}" for r in BUFFER_RADII]
+        predictors.append(pid + ";" + ";".join(values))
+    write_lines(os.path.join(directory, "predictors.csv"), predictors)
+    write_lines(os.path.join(directory, "responses.csv"),
+                [f"{pid};{response_of(rng, field, x, y):.3f}" for pid, x, y in plots])
+
+
+def write_plot_plot(directory, rng, field, predictor_count=400, response_count=350):
+    os.makedirs(directory, exist_ok=True)
+    predictors = [f"{pid};{x};{y};{buffer_mean(field, x, y, RESPONSE_SCALE):.4f}"
+                  for pid, x, y in scatter(rng, predictor_count, "S")]
+    write_lines(os.path.join(directory, "predictors.csv"), ["ID;X;Y;VALUE"] + predictors)
+    responses = [f"{pid};{x};{y};{response_of(rng, field, x, y):.3f}"
+                 for pid, x, y in scatter(rng, response_count, "R")]
+    write_lines(os.path.join(directory, "responses.csv"), ["ID;X;Y;VALUE"] + responses)
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    rng = random.Random(20071215)
+    field = make_field(rng)
+    write_plot_buffer(os.path.join(root, "plot_buffer"), rng, field)
+    write_plot_plot(os.path.join(root, "plot_plot"), rng, field)
+
+
+if __name__ == "__main__":
+    main()
