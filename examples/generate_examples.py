@@ -50,8 +50,9 @@ def buffer_mean(field, x, y, radius, rings=3, per_ring=8):
     return total / weight
 
 
-def scatter(rng, count, prefix):
-    return [(f"{prefix}{i + 1:03d}", round(rng.uniform(0, EXTENT), 1),
+def scatter(rng, count, first_id):
+    # Numeric ids: the plots file records plots by the integer value of their id.
+    return [(str(first_id + i), round(rng.uniform(0, EXTENT), 1),
              round(rng.uniform(0, EXTENT), 1)) for i in range(count)]
 
 
@@ -65,7 +66,7 @@ def write_lines(path, lines):
 
 
 def write_plot_buffer(directory, rng, field, count=300):
-    plots = scatter(rng, count, "P")
+    plots = scatter(rng, count, 1)
     os.makedirs(directory, exist_ok=True)
     matrix = ["ID;" + ";".join(pid for pid, _, _ in plots)]
     for pid, x, y in plots:
@@ -84,10 +85,10 @@ def write_plot_buffer(directory, rng, field, count=300):
 def write_plot_plot(directory, rng, field, predictor_count=400, response_count=350):
     os.makedirs(directory, exist_ok=True)
     predictors = [f"{pid};{x};{y};{buffer_mean(field, x, y, RESPONSE_SCALE):.4f}"
-                  for pid, x, y in scatter(rng, predictor_count, "S")]
+                  for pid, x, y in scatter(rng, predictor_count, 1001)]
     write_lines(os.path.join(directory, "predictors.csv"), ["ID;X;Y;VALUE"] + predictors)
     responses = [f"{pid};{x};{y};{response_of(rng, field, x, y):.3f}"
-                 for pid, x, y in scatter(rng, response_count, "R")]
+                 for pid, x, y in scatter(rng, response_count, 2001)]
     write_lines(os.path.join(directory, "responses.csv"), ["ID;X;Y;VALUE"] + responses)
 
 
