@@ -1,0 +1,89 @@
+// OutputWriter owns the CSV result files of a run: the raw file (one line per
+// iteration), the aggregated file (one line per constraint) and the plots
+// file. It names them after the configured base name with an optional time
+// stamp, asks on the console before an existing file is overwritten (and
+// whether to go on when no output at all was asked for), opens them with the
+// 10-significant-digit number format, writes their records, closes them and
+// lists them at the end.
+//
+// The streams are members, so destroying the writer flushes and closes every
+// open file: when a fault ends the run, each line written so far is kept.
+#ifndef TAVIO_OUTPUT_OUTPUT_WRITER_H_
+#define TAVIO_OUTPUT_OUTPUT_WRITER_H_
+
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <iostream>
+#include <string>
+#include <utility>
+
+#include "run_control/tavio_registry.h"
+
+namespace tavio {
+
+class OutputWriter {
+ public:
+  // Registers itself, composes the file names, holds the console dialogue on
+  // `console_in`/`console_out` and opens the flagged files (truncated). Throws
+  // a TavioException on a refusal or a file that cannot be opened; then no
+  // question is left unanswered and no file of a refused dialogue is touched.
+  OutputWriter(TavioRegistry& registry, const std::string& base_name, bool time_stamp,
+               bool write_plots, bool statistics, std::istream& console_in = std::cin,
+               std::ostream& console_out = std::cout);
+  OutputWriter(const OutputWriter&) = delete;
+  OutputWriter& operator=(const OutputWriter&) = delete;
+  // Closes what is still open (flushing it); never throws.
+  ~OutputWriter();
+
+  // The composed names; empty for a file that the flags do not ask for.
+  const std::string& getRawFileName() const { return raw_file_name_; }
+  const std::string& getAggregatedFileName() const { return aggregated_file_name_; }
+  const std::string& getPlotsFileName() const { return plots_file_name_; }
+
+  // Closes the open streams. Throws a TavioException naming the first file
+  // whose data could not all be written (for example on a full disk).
+  // Calling it again only logs.
+  void close_output_streams();
+
+  // Writes the list heading and "\n\n" to the console and the written file
+  // names, one a line, to `stream`.
+  void report_output_files(std::ostream& stream) const;
+
+ private:
+  void init_outputfile_names();
+  void init_output_streams();
+  // Asks whether `file_name` may be overwritten; throws unless the answer is
+  // y or Y.
+  void confirmFileName(const std::string& file_name);
+  // One answer character from the console, ' ' at the end of the input.
+  char read_answer();
+  // Writes "Model terminated." between line ends to the console.
+  void report_termination();
+  // Asks about every existing file of the group, then opens them all
+  // truncated with the result number format.
+  void open_streams(std::initializer_list<std::pair<std::ofstream*, const std::string*>> files);
+  // Closes the open streams with their log lines; the name of the first file
+  // that lost data, or "".
+  std::string close_streams();
+
+  TavioRegistry& registry_;
+  std::string base_name_;
+  std::string raw_file_name_;
+  std::string aggregated_file_name_;
+  std::string plots_file_name_;
+  bool aggregated_header_pending_ = true;
+  bool raw_header_pending_ = true;
+  bool time_stamp_;
+  bool statistics_;
+  bool write_plots_;
+  std::istream& console_in_;
+  std::ostream& console_out_;
+  std::ofstream raw_;
+  std::ofstream aggregated_;
+  std::ofstream plots_;
+};
+
+}  // namespace tavio
+
+#endif  // TAVIO_OUTPUT_OUTPUT_WRITER_H_
