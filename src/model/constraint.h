@@ -1,0 +1,111 @@
+// Constraints tell the sampler how the plots of one sample must lie relative
+// to each other. The only concrete kind is DistanceConstraint: a distance, a
+// multiplier and a sample type (INSIDE: all plots closer together than the
+// multiplied distance; OUTSIDE: all farther apart). The configuration reader
+// creates one per configured distance and keeps them in a ConstraintList,
+// which the controller walks in configuration order.
+#ifndef TAVIO_MODEL_CONSTRAINT_H_
+#define TAVIO_MODEL_CONSTRAINT_H_
+
+#include <cstddef>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavio {
+
+// Sample type values of a DistanceConstraint.
+inline constexpr int INSIDE = 0;
+inline constexpr int OUTSIDE = 1;
+
+// Sort states of the model's lists.
+inline constexpr int kUnsorted = 0;
+inline constexpr int kSortedAscending = 1;
+inline constexpr int kSortedDescending = 2;
+
+// Base of the constraint family: a name and the name of the concrete class.
+class Constraint {
+ public:
+  Constraint(std::string_view name, std::string_view type);
+  virtual ~Constraint() = default;
+
+  // Only concrete kinds can be ordered: the base logs the error line
+  // "Constraint::operator < should only be called on derived classes" and
+  // returns true.
+  virtual bool operator<(const Constraint& other) const;
+
+  const std::string& getName() const { return name_; }
+  const std::string& getType() const { return type_; }
+
+  // Same name and same type.
+  bool operator==(const Constraint& other) const;
+
+  // Writes type "::" name, without a line end; concrete kinds append their
+  // values.
+  virtual void report(std::ostream& out) const;
+
+ private:
+  std::string name_;
+  std::string type_;
+};
+
+// A distance with a multiplier and a sample type.
+class DistanceConstraint : public Constraint {
+ public:
+  static constexpr std::string_view kTypeName = "DistanceConstraint";
+
+  // Distance unset, multiplier 1.0, sample type INSIDE.
+  explicit DistanceConstraint(std::string_view name);
+  DistanceConstraint(std::string_view name, double distance, double multiplier,
+                     int sample_type);
+
+  double getDistance() const { return distance_; }
+  double getMultiplier() const { return multiplier_; }
+  int getSampleType() const { return sample_type_; }
+  // distance x multiplier: the distance the sampler works with.
+  double getMultipliedDistance() const { return distance_ * multiplier_; }
+
+  // By distance when `other` is a DistanceConstraint; otherwise as the base.
+  bool operator<(const Constraint& other) const override;
+  // Same name, type, distance and multiplier.
+  bool operator==(const DistanceConstraint& other) const;
+
+  // Base report, then "(distance=<d>, multiplier=<m>)\n".
+  void report(std::ostream& out) const override;
+
+ private:
+  double multiplier_;
+  double distance_;
+  int sample_type_;
+};
+
+// Orders two constraints by distance after checking that both exist and are
+// DistanceConstraints; otherwise logs the mismatch error and returns true.
+struct Less_Constraint {
+  bool operator()(const Constraint* a, const Constraint* b) const;
+};
+
+// The constraints of a run in configuration order; owns them.
+class ConstraintList {
+ public:
+  // Appends; the sort state does not change.
+  void add(std::unique_ptr<Constraint> constraint);
+  std::size_t count() const { return constraints_.size(); }
+  // The constraint at a 0-based index below count().
+  Constraint& get(std::size_t index) const { return *constraints_[index]; }
+  int getSortState() const { return sort_state_; }
+
+  // Sorts by ascending (descending) distance unless already in that order.
+  void sortAscending();
+  void sortDescending();
+
+ private:
+  std::vector<std::unique_ptr<Constraint>> constraints_;
+  int sort_state_ = kUnsorted;
+};
+
+}  // namespace tavio
+
+#endif  // TAVIO_MODEL_CONSTRAINT_H_

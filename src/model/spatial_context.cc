@@ -1,0 +1,87 @@
+#include "model/spatial_context.h"
+
+#include <algorithm>
+
+#include "run_control/logging.h"
+#include "run_control/tavio_registry.h"
+#include "run_control/unset.h"
+
+namespace tavio {
+
+SpatialContext::SpatialContext(std::string_view name, std::string_view type)
+    : name_(name), type_(type) {}
+
+bool SpatialContext::operator==(const SpatialContext& other) const {
+  return name_ == other.name_ && type_ == other.type_;
+}
+
+bool SpatialContext::operator<(const SpatialContext&) const {
+  Logging::error("SpatialContext::operator < should only be called on derived classes");
+  return true;
+}
+
+void SpatialContext::report(std::ostream& out) const { out << type_ << "::" << name_; }
+
+CircularPlotBuffer::CircularPlotBuffer(std::string_view name)
+    : CircularPlotBuffer(name, kUnsetDouble) {}
+
+CircularPlotBuffer::CircularPlotBuffer(std::string_view name, double radius)
+    : SpatialContext(name, kTypeName), radius_(radius) {}
+
+bool CircularPlotBuffer::operator==(const SpatialContext& other) const {
+  const auto* buffer = dynamic_cast<const CircularPlotBuffer*>(&other);
+  return SpatialContext::operator==(other) && buffer != nullptr && radius_ == buffer->radius_;
+}
+
+bool CircularPlotBuffer::operator<(const SpatialContext& other) const {
+  const auto* buffer = dynamic_cast<const CircularPlotBuffer*>(&other);
+  if (buffer == nullptr) return SpatialContext::operator<(other);
+  return radius_ < buffer->radius_;
+}
+
+void CircularPlotBuffer::report(std::ostream& out) const {
+  SpatialContext::report(out);
+  out << "(distance=" << radius_ << ")\n";
+}
+
+bool Less_SpatialContext::operator()(const SpatialContext* a, const SpatialContext* b) const {
+  if (a != nullptr && b != nullptr && a->getType() == CircularPlotBuffer::kTypeName &&
+      b->getType() == CircularPlotBuffer::kTypeName) {
+    return *a < *b;
+  }
+  Logging::error("Less_SpatialContext() type mismatch. Cannot compare ",
+                 "different object types of SpatialContext!");
+  return true;
+}
+
+SpatialContextList::SpatialContextList(TavioRegistry& registry) : registry_(registry) {
+  registry_.setSpatialContextList(*this);
+}
+
+void SpatialContextList::add(std::unique_ptr<SpatialContext> context) {
+  contexts_.push_back(std::move(context));
+}
+
+// Stable sorts never step outside the range, even when a type mismatch makes
+// the comparison inconsistent.
+void SpatialContextList::sortAscending() {
+  if (sort_state_ == kSortedAscending) return;
+  std::stable_sort(contexts_.begin(), contexts_.end(), [](const auto& a, const auto& b) {
+    return Less_SpatialContext()(a.get(), b.get());
+  });
+  sort_state_ = kSortedAscending;
+}
+
+void SpatialContextList::sortDescending() {
+  if (sort_state_ == kSortedDescending) return;
+  std::stable_sort(contexts_.begin(), contexts_.end(), [](const auto& a, const auto& b) {
+    return Less_SpatialContext()(b.get(), a.get());
+  });
+  sort_state_ = kSortedDescending;
+}
+
+void SpatialContextList::report(std::ostream& out) const {
+  for (const auto& context : contexts_) context->report(out);
+}
+
+}  // namespace tavio
