@@ -1,0 +1,331 @@
+#include "input/input_reader.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+
+#include "model/constraint.h"
+#include "run_control/logging.h"
+#include "run_control/tavio_exception.h"
+
+namespace tavio {
+
+namespace {
+
+using tinyxml2::XMLDocument;
+using tinyxml2::XMLElement;
+using tinyxml2::XMLNode;
+
+// What a leaf without a value is reported as.
+enum class NoValue { kNoValue, kNoFilename, kInvalidValue };
+
+// One configuration leaf and the wording of its messages.
+struct Setting {
+  std::string_view getter;  // the getter's name in the trace lines
+  std::string_view path;    // elements below "Tavio", '/'-separated; the last is the tag
+  NoValue no_value = NoValue::kNoValue;
+  std::string_view reported_getter = {};  // the getter's name in messages, when it differs
+  std::string_view not_found_tail = "' not found!";
+
+  std::string_view tag() const { return path.substr(path.rfind('/') + 1); }
+  std::string_view reported() const { return reported_getter.empty() ? getter : reported_getter; }
+};
+
+constexpr Setting kNumberOfIterations{"getNumberOfIterations",
+                                      "Configuration/Number_Of_Iterations"};
+constexpr Setting kMaximumPlotsPerIteration{"getMaximumPlotsPerIteration",
+                                            "Configuration/Maximum_Plots_Per_Iteration"};
+constexpr Setting kIncludeZeroRegression{"getIncludeZeroRegression",
+                                         "Configuration/Report_Zero_Regressions"};
+constexpr Setting kDuplicatesAllowed{"getDuplicatesAllowedFlag",
+                                     "Configuration/DuplicateSamples/Allow"};
+constexpr Setting kDuplicateRetrials{"getDuplicateRetrials",
+                                     "Configuration/DuplicateSamples/Retrials"};
+constexpr Setting kUniqueEnforce{"getUniqueEnforceFlag", "Configuration/UniqueSamples/Enforce"};
+constexpr Setting kFunctionalStability{"getFunctionalStability",
+                                       "Configuration/FunctionalStability/Enable"};
+constexpr Setting kMaximumOrder{"getMaximumOrder",
+                                "Configuration/FunctionalStability/Maximum_Order"};
+constexpr Setting kPercentage{"getPercentage",
+                              "Configuration/FunctionalStability/Percentage_Of_Runs"};
+constexpr Setting kStatistics{"getStatistics", "Configuration/Statistics"};
+constexpr Setting kWritePlots{"getWritePlots", "Configuration/WritePlots"};
+constexpr Setting kRandomSeed{"getRandomSeed", "Configuration/Random_Seed"};
+constexpr Setting kPlotSetType{"getPlotSetType", "PlotSet/Type"};
+constexpr Setting kDistanceMatrixFile{"getDistanceMatrixFileName",
+                                      "PlotSet/InputFiles/Plot_Distances", NoValue::kNoFilename,
+                                      "getPlotDistanceMatrixFileName", "' File not found!"};
+constexpr Setting kPredictorFile{"getPredictorVariablesFileName",
+                                 "PlotSet/InputFiles/Predictor_Variables", NoValue::kNoFilename};
+constexpr Setting kResponseFile{"getResponseVariablesFileName",
+                                "PlotSet/InputFiles/Response_Variables", NoValue::kNoFilename};
+constexpr Setting kOutputBaseName{"getOutputBaseName", "PlotSet/OutputFiles/BaseName",
+                                  NoValue::kNoFilename};
+constexpr Setting kTimeStamp{"getTimeStamp", "PlotSet/OutputFiles/TimeStamp",
+                             NoValue::kInvalidValue};
+constexpr Setting kConstraints{"getConstraints", "PlotSet/Constraints"};
+constexpr Setting kMultiplier{"getConstraints", "PlotSet/Constraints/Multiplier"};
+constexpr Setting kSampleType{"getConstraints", "PlotSet/Constraints/SampleType"};
+
+void trace_entry(const Setting& setting) {
+  Logging::debug("InputReader::", setting.getter, "()...");
+}
+
+void trace_done(const Setting& setting) {
+  Logging::debug("InputReader::", setting.getter, "() DONE.");
+}
+
+TavioException tag_fault(const Setting& setting, std::string_view fault) {
+  return TavioException(std::string("InputReader::").append(setting.reported()).append(fault),
+                        setting.tag(), "'", "");
+}
+
+TavioException not_found(const Setting& setting) {
+  return TavioException(std::string("InputReader::").append(setting.reported()).append("()'"),
+                        setting.tag(), setting.not_found_tail, "");
+}
+
+TavioException invalid_value(const Setting& setting) {
+  return tag_fault(setting, "() invalid value for tag '");
+}
+
+TavioException no_value(const Setting& setting) {
+  switch (setting.no_value) {
+    case NoValue::kNoFilename:
+      return tag_fault(setting, "() no filename for tag '");
+    case NoValue::kInvalidValue:
+      return invalid_value(setting);
+    case NoValue::kNoValue:
+      break;
+  }
+  return tag_fault(setting, "() no value for tag '");
+}
+
+// The element at `path` below the root element "Tavio", or nullptr when any
+// element on the way is missing. The first child of each name is taken.
+const XMLElement* find_element(const XMLDocument& document, std::string_view path) {
+  const XMLElement* element = document.FirstChildElement("Tavio");
+  std::size_t start = 0;
+  while (element != nullptr && start <= path.size()) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    element = element->FirstChildElement(std::string(path.substr(start, end - start)).c_str());
+    start = end + 1;
+  }
+  return element;
+}
+
+// The value of the element's first child node, or nullopt when it has none.
+std::optional<std::string> value_text(const XMLElement& element) {
+  const XMLNode* child = element.FirstChild();
+  if (child == nullptr) return std::nullopt;
+  return std::string(child->Value());
+}
+
+// Writes the entry trace line and returns the leaf's value text; a missing
+// element or value ends the run with the setting's message.
+std::string leaf_text(const XMLDocument& document, const Setting& setting) {
+  trace_entry(setting);
+  const XMLElement* leaf = find_element(document, setting.path);
+  if (leaf == nullptr) throw not_found(setting);
+  std::optional<std::string> text = value_text(*leaf);
+  if (!text) throw no_value(setting);
+  return std::move(*text);
+}
+
+bool starts_with_digit(std::string_view text) {
+  return !text.empty() && text.front() >= '0' && text.front() <= '9';
+}
+
+// The number formed by the leading digits of a text that starts with a digit;
+// nullopt for any other text and for a number too large to hold.
+std::optional<std::uint64_t> leading_integer(std::string_view text) {
+  if (!starts_with_digit(text)) return std::nullopt;
+  std::uint64_t value = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), value).ec != std::errc()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The leading part of a text that starts with a digit, read as a double;
+// nullopt for any other text and for a number too large to be finite.
+std::optional<double> leading_decimal(const std::string& text) {
+  if (!starts_with_digit(text)) return std::nullopt;
+  const double value = std::strtod(text.c_str(), nullptr);
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// The value text of the child `setting` names in `parent`; a missing child or
+// value ends the run with the setting's no-value message.
+std::string child_text(const XMLElement& parent, const Setting& setting) {
+  const XMLElement* child = parent.FirstChildElement(std::string(setting.tag()).c_str());
+  std::optional<std::string> text = child == nullptr ? std::nullopt : value_text(*child);
+  if (!text) throw no_value(setting);
+  return std::move(*text);
+}
+
+double multiplier_of(const XMLElement& constraints) {
+  const std::optional<double> multiplier = leading_decimal(child_text(constraints, kMultiplier));
+  if (!multiplier) throw invalid_value(kMultiplier);
+  return *multiplier;
+}
+
+int sample_type_of(const XMLElement& constraints) {
+  const std::string text = child_text(constraints, kSampleType);
+  if (text == "outside" || text == "OUTSIDE") return OUTSIDE;
+  if (text == "inside" || text == "INSIDE") return INSIDE;
+  throw invalid_value(kSampleType);
+}
+
+bool is_yes(std::string_view text) { return text == "yes" || text == "YES"; }
+
+// An integer setting from `low` to `high` (by default the whole range of T).
+template <typename T>
+T integer_setting(const XMLDocument& document, const Setting& setting, std::uint64_t low = 0,
+                  std::uint64_t high = std::numeric_limits<T>::max()) {
+  const std::optional<std::uint64_t> value = leading_integer(leaf_text(document, setting));
+  if (!value || *value < low || *value > high) throw invalid_value(setting);
+  trace_done(setting);
+  return static_cast<T>(*value);
+}
+
+// The leaf's value text, with both trace lines written.
+std::string found_text(const XMLDocument& document, const Setting& setting) {
+  std::string text = leaf_text(document, setting);
+  trace_done(setting);
+  return text;
+}
+
+}  // namespace
+
+InputReader::InputReader(TavioRegistry& registry, const std::string& configuration_path)
+    : document_(std::make_unique<XMLDocument>(true, tinyxml2::COLLAPSE_WHITESPACE)) {
+  registry.setInputReader(*this);
+  Logging::debug("InputReader::InputReader(", configuration_path, ") read configuration file...");
+  if (document_->LoadFile(configuration_path.c_str()) != tinyxml2::XML_SUCCESS) {
+    throw TavioException("InputReader::InputReader could not read '", configuration_path, "'!", "");
+  }
+  Logging::debug("InputReader::InputReader(", configuration_path,
+                 ") read configuration file DONE.");
+}
+
+InputReader::~InputReader() = default;
+
+std::uint16_t InputReader::getNumberOfIterations() const {
+  return integer_setting<std::uint16_t>(*document_, kNumberOfIterations);
+}
+
+std::uint16_t InputReader::getMaximumPlotsPerIteration() const {
+  return integer_setting<std::uint16_t>(*document_, kMaximumPlotsPerIteration);
+}
+
+int InputReader::getDuplicateRetrials() const {
+  return integer_setting<int>(*document_, kDuplicateRetrials);
+}
+
+std::uint16_t InputReader::getMaximumOrder() const {
+  return integer_setting<std::uint16_t>(*document_, kMaximumOrder, 1, 5);
+}
+
+std::uint16_t InputReader::getPercentage() const {
+  return integer_setting<std::uint16_t>(*document_, kPercentage, 1, 100);
+}
+
+std::optional<std::uint32_t> InputReader::getRandomSeed() const {
+  if (find_element(*document_, kRandomSeed.path) == nullptr) {
+    trace_entry(kRandomSeed);
+    trace_done(kRandomSeed);
+    return std::nullopt;
+  }
+  return integer_setting<std::uint32_t>(*document_, kRandomSeed);
+}
+
+bool InputReader::getIncludeZeroRegression() const {
+  return is_yes(found_text(*document_, kIncludeZeroRegression));
+}
+
+bool InputReader::getDuplicatesAllowedFlag() const {
+  return is_yes(found_text(*document_, kDuplicatesAllowed));
+}
+
+bool InputReader::getUniqueEnforceFlag() const {
+  return is_yes(found_text(*document_, kUniqueEnforce));
+}
+
+bool InputReader::getFunctionalStability() const {
+  return is_yes(found_text(*document_, kFunctionalStability));
+}
+
+bool InputReader::getStatistics() const { return is_yes(found_text(*document_, kStatistics)); }
+
+bool InputReader::getWritePlots() const { return is_yes(found_text(*document_, kWritePlots)); }
+
+bool InputReader::getTimeStamp() const {
+  const std::string text = found_text(*document_, kTimeStamp);
+  if (is_yes(text)) return true;
+  if (text == "no" || text == "NO") return false;
+  throw invalid_value(kTimeStamp);
+}
+
+int InputReader::getPlotSetType() const {
+  const std::string text = found_text(*document_, kPlotSetType);
+  if (text == "Plot-Buffer" || text == "PLOT-BUFFER" || text == "plot-buffer") return kPlotBuffer;
+  if (text == "Plot-Plot" || text == "PLOT-PLOT" || text == "plot-plot") return kPlotPlot;
+  throw invalid_value(kPlotSetType);
+}
+
+std::string InputReader::getDistanceMatrixFileName() const {
+  return found_text(*document_, kDistanceMatrixFile);
+}
+
+std::string InputReader::getPredictorVariablesFileName() const {
+  return found_text(*document_, kPredictorFile);
+}
+
+std::string InputReader::getResponseVariablesFileName() const {
+  return found_text(*document_, kResponseFile);
+}
+
+std::string InputReader::getOutputBaseName() const {
+  return found_text(*document_, kOutputBaseName);
+}
+
+ConstraintList& InputReader::getConstraints() {
+  trace_entry(kConstraints);
+  const XMLElement* constraints = find_element(*document_, kConstraints.path);
+  if (constraints == nullptr) throw not_found(kConstraints);
+  const double multiplier = multiplier_of(*constraints);
+  const int sample_type = sample_type_of(*constraints);
+  auto list = std::make_unique<ConstraintList>();
+  // Every child element of the first Distance element is a distance,
+  // whatever its name.
+  const XMLElement* distances = constraints->FirstChildElement("Distance");
+  for (const XMLElement* value = distances == nullptr ? nullptr : distances->FirstChildElement();
+       value != nullptr; value = value->NextSiblingElement()) {
+    const std::optional<std::string> text = value_text(*value);
+    if (!text) {
+      throw TavioException("InputReader::getConstraints() no value for Distance constraint", "", "",
+                           "");
+    }
+    if (const std::optional<double> distance = leading_decimal(*text)) {
+      list->add(
+          std::make_unique<DistanceConstraint>("DISTANCE", *distance, multiplier, sample_type));
+    } else {
+      Logging::error("InputReader::getConstraints() value ", *text,
+                     " not valid for Distance constraint!");
+    }
+  }
+  if (list->count() == 0) {
+    throw TavioException("InputReader::getConstraints() no values for '", "Distance", "'", "");
+  }
+  trace_done(kConstraints);
+  return *constraint_lists_.emplace_back(std::move(list));
+}
+
+}  // namespace tavio

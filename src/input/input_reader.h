@@ -1,0 +1,91 @@
+// InputReader answers the run's configuration settings from the XML file
+// (root element "Tavio", branches Configuration and PlotSet). The document is
+// loaded once, in the constructor, and stays loaded for the whole run; every
+// getter walks it anew from the root to one leaf element, checks the leaf's
+// text and either returns the value or ends the run with a TavioException
+// naming the getter and the tag. The getters keep no state, so they may be
+// called any number of times and in any order; the run controller calls them
+// in a fixed order, which decides which configuration fault is reported.
+//
+// The text of a leaf is the value of its first child node, with surrounding
+// white space trimmed and inner runs of white space condensed to one blank,
+// so a value written on its own indented line works.
+#ifndef TAVIO_INPUT_INPUT_READER_H_
+#define TAVIO_INPUT_INPUT_READER_H_
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "run_control/tavio_registry.h"
+
+namespace tinyxml2 {
+class XMLDocument;
+}
+
+namespace tavio {
+
+class ConstraintList;
+
+class InputReader {
+ public:
+  // Plot-set type codes returned by getPlotSetType.
+  static constexpr int kPlotBuffer = 1;
+  static constexpr int kPlotPlot = 2;
+
+  // Registers itself in `registry` and loads the configuration file at
+  // `configuration_path`; a file that cannot be opened or is not well-formed
+  // XML throws "InputReader::InputReader could not read '<path>'!".
+  InputReader(TavioRegistry& registry, const std::string& configuration_path);
+  InputReader(const InputReader&) = delete;
+  InputReader& operator=(const InputReader&) = delete;
+  ~InputReader();
+
+  // Integer settings: the leading run of decimal digits of a text that starts
+  // with a digit. A value beyond the type's range (or the stated range) is
+  // invalid.
+  std::uint16_t getNumberOfIterations() const;        // 0 to 65535
+  std::uint16_t getMaximumPlotsPerIteration() const;  // 0 to 65535
+  int getDuplicateRetrials() const;                   // 0 to INT_MAX
+  std::uint16_t getMaximumOrder() const;              // 1 to 5
+  std::uint16_t getPercentage() const;                // 1 to 100
+  // Configuration/Random_Seed, 0 to 4294967295; nullopt when the element is
+  // absent (the generator is then seeded from the clock).
+  std::optional<std::uint32_t> getRandomSeed() const;
+
+  // Flags: true exactly for "yes" or "YES"; any other text gives false.
+  bool getIncludeZeroRegression() const;
+  bool getDuplicatesAllowedFlag() const;
+  bool getUniqueEnforceFlag() const;
+  bool getFunctionalStability() const;
+  bool getStatistics() const;
+  bool getWritePlots() const;
+  // "yes"/"YES" give true, "no"/"NO" false; any other text, or none, is invalid.
+  bool getTimeStamp() const;
+
+  // kPlotBuffer for "Plot-Buffer", "PLOT-BUFFER", "plot-buffer"; kPlotPlot for
+  // "Plot-Plot", "PLOT-PLOT", "plot-plot"; any other text is invalid.
+  int getPlotSetType() const;
+
+  // File names and the output base name, taken as they stand.
+  std::string getDistanceMatrixFileName() const;
+  std::string getPredictorVariablesFileName() const;
+  std::string getResponseVariablesFileName() const;
+  std::string getOutputBaseName() const;
+
+  // A new list of the PlotSet/Constraints distance constraints, in document
+  // order, all sharing the Multiplier and SampleType of the file. The reader
+  // owns it (and every list made by earlier calls) for its whole life.
+  // A non-numeric distance is reported as an ERROR line and skipped.
+  ConstraintList& getConstraints();
+
+ private:
+  std::unique_ptr<tinyxml2::XMLDocument> document_;
+  std::vector<std::unique_ptr<ConstraintList>> constraint_lists_;
+};
+
+}  // namespace tavio
+
+#endif  // TAVIO_INPUT_INPUT_READER_H_
