@@ -1,9 +1,11 @@
 #include "run_control/entry.h"
 
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "run_control/controller.h"
 #include "run_control/logging.h"
@@ -12,7 +14,40 @@
 
 namespace tavio {
 
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: tavio [CONFIGURATION]\n"
+    "\n"
+    "Runs the distance-constrained sampling described by the XML file\n"
+    "CONFIGURATION (default: TavioConfig.xml in the working directory).\n"
+    "The result files are named by the configuration's BaseName (relative\n"
+    "names land in the working directory); the log tavio23.log is written to\n"
+    "the working directory.\n"
+    "\n"
+    "  --help     print this text and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Exit status: 0 after a completed run, 1 after a run ended by an error.\n";
+
+// "--help" and "--version" are options only when no file of that name exists
+// in the working directory, so that a configuration so named still runs.
+bool print_option(std::string_view argument) {
+  if (argument != "--help" && argument != "--version") return false;
+  std::error_code ignored;
+  if (std::filesystem::exists(std::filesystem::path(argument), ignored)) return false;
+  if (argument == "--version") {
+    std::cout << "tavio " TAVIO_VERSION "\n";
+  } else {
+    std::cout << kUsage;
+  }
+  return true;
+}
+
+}  // namespace
+
 int run_program(int argc, const char* const* argv) {
+  if (argc == 2 && print_option(argv[1])) return 0;
   std::optional<std::string> configuration_path;
   if (argc == 2) configuration_path = argv[1];
   try {
@@ -25,6 +60,9 @@ int run_program(int argc, const char* const* argv) {
     controller.run();
   } catch (const TavioException& fault) {
     Logging::error(fault.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    Logging::error("Tavio ran out of memory; the run was stopped.");
     return 1;
   }
   return 0;
