@@ -1,0 +1,71 @@
+#include "statistics/gsl_guard.h"
+
+#include <string>
+
+#include "run_control/tavio_exception.h"
+
+namespace tavio {
+
+namespace {
+
+// The error recorded by the handler since the last check; the program runs
+// on one thread.
+struct RecordedError {
+  bool raised = false;
+  std::string reason;
+};
+
+RecordedError& recorded_error() {
+  static RecordedError error;
+  return error;
+}
+
+void record_error(const char* reason, const char* /*file*/, int /*line*/, int /*gsl_errno*/) {
+  RecordedError& error = recorded_error();
+  // The first error of a call is the cause; later ones follow from it.
+  if (error.raised) return;
+  error.raised = true;
+  error.reason = reason != nullptr ? reason : "unknown error";
+}
+
+// Throws when `object` is null (GSL allocations report failure that way).
+template <typename Handle>
+Handle checked(Handle object, std::string_view caller, std::string_view function) {
+  check_gsl(object ? GSL_SUCCESS : GSL_ENOMEM, caller, function);
+  return object;
+}
+
+}  // namespace
+
+GslErrorTrap::GslErrorTrap() : previous_(gsl_set_error_handler(&record_error)) {
+  clear_gsl_error();
+}
+
+GslErrorTrap::~GslErrorTrap() { gsl_set_error_handler(previous_); }
+
+void clear_gsl_error() { recorded_error() = RecordedError{}; }
+
+void check_gsl(int status, std::string_view caller, std::string_view function) {
+  RecordedError& error = recorded_error();
+  if (status == GSL_SUCCESS && !error.raised) return;
+  const std::string reason = error.raised ? error.reason : std::string(gsl_strerror(status));
+  clear_gsl_error();
+  throw TavioException(caller, "GSL error in " + std::string(function) + ": ", reason,
+                       " Aborted!");
+}
+
+GslMatrix make_gsl_matrix(std::size_t rows, std::size_t columns, std::string_view caller) {
+  return checked(GslMatrix(gsl_matrix_alloc(rows, columns)), caller, "gsl_matrix_alloc");
+}
+
+GslVector make_gsl_vector(std::size_t size, std::string_view caller) {
+  return checked(GslVector(gsl_vector_alloc(size)), caller, "gsl_vector_alloc");
+}
+
+GslMultifitWorkspace make_gsl_multifit_workspace(std::size_t observations,
+                                                 std::size_t parameters, std::string_view caller) {
+  return checked(GslMultifitWorkspace(gsl_multifit_linear_alloc(observations, parameters)),
+                 caller, "gsl_multifit_linear_alloc");
+}
+
+}  // namespace tavio

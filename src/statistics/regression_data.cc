@@ -1,0 +1,46 @@
+#include "statistics/regression_data.h"
+
+#include "run_control/logging.h"
+#include "run_control/unset.h"
+#include "statistics/report_text.h"
+
+namespace tavio {
+
+namespace {
+
+constexpr std::uint16_t kReportableOrder = 5;
+
+}  // namespace
+
+RegressionData::RegressionData(std::uint16_t order)
+    : m_(order, kUnsetDouble), b_(kUnsetDouble), order_(order) {}
+
+void RegressionData::set_m(int k, double value) {
+  if (k < 1 || k > order_) {
+    Logging::debug("RegressionData::set_m(", int_to_text(k), ",",
+                   float_to_text(static_cast<float>(value)), ") order out of range!");
+    return;
+  }
+  m_[static_cast<std::size_t>(k - 1)] = value;
+}
+
+double RegressionData::get_m(int k) const {
+  if (k < 0 || k >= order_) return kUnsetDouble;
+  return m_[static_cast<std::size_t>(k)];
+}
+
+void RegressionData::report(std::ostream& out) const {
+  out << "y = " << b_ << " + ";
+  if (order_ >= 1 && order_ <= kReportableOrder) {
+    out << report_value_text(m_[0]) << " x";
+    for (std::uint16_t k = 2; k <= order_; ++k) {
+      out << " + " << report_value_text(m_[k - 1]) << " x^" << k;
+    }
+  } else {
+    Logging::debug("RegressionData::report() order was greater ", int_to_text(kReportableOrder),
+                   " cannot report!");
+  }
+  out << "\n";
+}
+
+}  // namespace tavio

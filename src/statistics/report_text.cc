@@ -1,0 +1,12 @@
+#include "statistics/report_text.h"
+
+#include "run_control/logging.h"
+#include "run_control/unset.h"
+
+namespace tavio {
+
+std::string report_value_text(double value) {
+  return isUnset(value) ? std::string("INVALID") : float_to_text(static_cast<float>(value));
+}
+
+}  // namespace tavio
