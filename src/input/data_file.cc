@@ -1,0 +1,145 @@
+#include "input/data_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace tavio {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Closes a file descriptor when it goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Reads everything from `fd` into `text`, which is sized to the expected
+// length beforehand; grows it when the file turns out longer. False on a
+// read error (for example EISDIR).
+bool readAll(int fd, std::string& text) {
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == text.size()) text.resize(text.size() < 4096 ? 4096 : 2 * text.size());
+    const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  text.resize(filled);
+  return true;
+}
+
+constexpr bool isSeparator(char c) { return c == ';' || c == ',' || c == ' '; }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view withoutCarriageReturn(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+std::unique_ptr<DataFile> DataFile::load(const std::string& path) {
+  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return nullptr;
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0 || S_ISDIR(status.st_mode)) return nullptr;
+  // One byte more than the size lets the read that meets the end of the
+  // file return without a reallocation.
+  std::string text(S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) + 1 : 0,
+                   '\0');
+  if (!readAll(fd.get(), text)) return nullptr;
+  return std::make_unique<DataFile>(path, std::move(text));
+}
+
+DataFile::DataFile(std::string path, std::string text)
+    : path_(std::move(path)), text_(std::move(text)) {
+  splitLines();
+}
+
+void DataFile::splitLines() {
+  std::string_view rest(text_);
+  if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos) {
+      const std::string_view last = withoutCarriageReturn(rest);
+      if (!last.empty()) lines_.push_back(last);
+      break;
+    }
+    lines_.push_back(withoutCarriageReturn(rest.substr(0, end)));
+    rest.remove_prefix(end + 1);
+  }
+}
+
+std::optional<std::string_view> FieldSplitter::next() {
+  const char* position = rest_.data();
+  const char* const end = position + rest_.size();
+  while (position != end && isSeparator(*position)) ++position;
+  if (position == end) {
+    rest_ = {};
+    return std::nullopt;
+  }
+  const char* const start = position;
+  while (position != end && !isSeparator(*position)) ++position;
+  rest_ = std::string_view(position, static_cast<std::size_t>(end - position));
+  return std::string_view(start, static_cast<std::size_t>(position - start));
+}
+
+std::size_t FieldSplitter::skip(std::size_t count) {
+  std::size_t skipped = 0;
+  while (skipped < count && next()) ++skipped;
+  return skipped;
+}
+
+std::optional<std::string_view> firstField(std::string_view line) {
+  return FieldSplitter(line).next();
+}
+
+std::size_t countFields(std::string_view line) {
+  FieldSplitter fields(line);
+  std::size_t count = 0;
+  while (fields.next()) ++count;
+  return count;
+}
+
+bool looksNumeric(std::string_view field, Sign sign) {
+  if (sign == Sign::kMinusAllowed && field.starts_with('-')) field.remove_prefix(1);
+  return !field.empty() && isDigit(field.front());
+}
+
+std::optional<double> readNumber(std::string_view field, Sign sign) {
+  if (!looksNumeric(field, sign)) return std::nullopt;
+  // from_chars reads decimal numbers exactly as strtod does, only faster; it
+  // does not read hexadecimal numbers and reports values out of range
+  // without strtod's result, so those go to strtod on a terminated copy.
+  const char* const end = field.data() + field.size();
+  double value = 0.0;
+  const auto [stop, status] = std::from_chars(field.data(), end, value);
+  const bool hexadecimal = stop != end && (*stop == 'x' || *stop == 'X');
+  if (status != std::errc() || hexadecimal) value = std::strtod(std::string(field).c_str(), nullptr);
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace tavio
