@@ -92,6 +92,33 @@ RunResult run_in(const fs::path& directory, const std::vector<std::string>& argu
   return result;
 }
 
+std::string ConfigurationText::text() const {
+  return "<Tavio><Configuration>"
+         "<Number_Of_Iterations>" + iterations + "</Number_Of_Iterations>"
+         "<Maximum_Plots_Per_Iteration>" + maximum_plots + "</Maximum_Plots_Per_Iteration>"
+         "<Report_Zero_Regressions>" + report_zero_regressions + "</Report_Zero_Regressions>"
+         "<DuplicateSamples><Allow>" + duplicates_allowed + "</Allow><Retrials>" + retrials +
+         "</Retrials></DuplicateSamples>"
+         "<UniqueSamples><Enforce>" + unique + "</Enforce></UniqueSamples>"
+         "<FunctionalStability><Enable>" + functional_stability +
+         "</Enable><Maximum_Order>2</Maximum_Order>"
+         "<Percentage_Of_Runs>100</Percentage_Of_Runs></FunctionalStability>"
+         "<Statistics>" + statistics + "</Statistics><WritePlots>" + write_plots +
+         "</WritePlots><Random_Seed>" + seed + "</Random_Seed></Configuration>"
+         "<PlotSet><Type>" + type + "</Type><InputFiles>" + input_files +
+         "</InputFiles><OutputFiles><BaseName>" + base_name + "</BaseName><TimeStamp>" +
+         time_stamp + "</TimeStamp></OutputFiles><Constraints><Multiplier>1</Multiplier>"
+         "<SampleType>" + sample_type + "</SampleType><Distance>" + distances +
+         "</Distance></Constraints></PlotSet></Tavio>";
+}
+
+void write_three_plot_buffer_set(const ScratchDirectory& directory) {
+  directory.write("matrix.csv",
+                  "ID;P1;P2;P3\nP1;0;120.5;300\nP2;120.5;0;95\nP3;300;95;0\n");
+  directory.write("predictors.csv", "ID;100;250;500\nP1;3.2;4.1;5.0\nP2;2.2;3.3;4.4\nP3;1;2;3\n");
+  directory.write("responses.csv", "P1;12.7\nP2;8.9\nP3;10.4\n");
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -40,6 +40,37 @@ class ScratchDirectory {
 RunResult run_in(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                  const std::string& input = "", const std::string& program = TAVIO_BINARY);
 
+// A configuration file's text: the settings of a small run, each one a
+// member that a test may change before calling text().
+struct ConfigurationText {
+  std::string iterations = "20";
+  std::string maximum_plots = "4";
+  std::string report_zero_regressions = "yes";
+  std::string duplicates_allowed = "yes";
+  std::string retrials = "10";
+  std::string unique = "no";
+  std::string functional_stability = "yes";
+  std::string statistics = "yes";
+  std::string write_plots = "yes";
+  std::string seed = "7";
+  std::string type = "Plot-Buffer";
+  std::string input_files =
+      "<Plot_Distances>matrix.csv</Plot_Distances>"
+      "<Predictor_Variables>predictors.csv</Predictor_Variables>"
+      "<Response_Variables>responses.csv</Response_Variables>";
+  std::string base_name = "out";
+  std::string time_stamp = "no";
+  std::string sample_type = "outside";
+  std::string distances = "<Value>15</Value><Value>30</Value>";
+
+  std::string text() const;
+};
+
+// Writes the three-plot Plot-Buffer data set (matrix.csv, predictors.csv,
+// responses.csv) into `directory`: plots P1, P2, P3 at distances P1-P2 120.5,
+// P1-P3 300, P2-P3 95, buffers 100, 250, 500.
+void write_three_plot_buffer_set(const ScratchDirectory& directory);
+
 // The lines of `text`, split at '\n' (a last line without '\n' counts).
 std::vector<std::string> lines_of(const std::string& text);
 
