@@ -1,0 +1,121 @@
+#include "chart/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "chart/chart_error.h"
+
+namespace tavio::chart {
+namespace {
+
+constexpr int kLargestSide = 20000;
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+ImageFormat format_of(const std::filesystem::path& output) {
+  const std::string extension = lower(output.extension().string());
+  if (extension == ".png") return ImageFormat::kPng;
+  if (extension == ".svg") return ImageFormat::kSvg;
+  throw UsageError("the output file must end in .png or .svg: " + output.string());
+}
+
+int side(std::string_view text, std::string_view whole) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 ||
+      value > kLargestSide) {
+    throw UsageError("the size must be WIDTHxHEIGHT in pixels, each 1 to " +
+                     std::to_string(kLargestSide) + ": " + std::string(whole));
+  }
+  return value;
+}
+
+ImageSize size_of(std::string_view text) {
+  const std::size_t cross = text.find('x');
+  if (cross == std::string_view::npos) side("", text);
+  return {side(text.substr(0, cross), text), side(text.substr(cross + 1), text)};
+}
+
+// Walks the arguments, handing each option its value.
+class ArgumentReader {
+ public:
+  explicit ArgumentReader(const std::vector<std::string>& arguments) : arguments_(arguments) {}
+
+  Options read() {
+    Options options;
+    std::vector<std::string> operands;
+    bool options_ended = false;
+    std::optional<std::string> output, size;
+    while (next_ < arguments_.size()) {
+      const std::string& argument = arguments_[next_++];
+      if (options_ended || argument == "-" || !argument.starts_with("-")) {
+        operands.push_back(argument);
+      } else if (argument == "--") {
+        options_ended = true;
+      } else if (argument == "-h" || argument == "--help") {
+        options.help = true;
+      } else if (matches(argument, "-o", "--output")) {
+        output = value(argument);
+      } else if (matches(argument, "-s", "--size")) {
+        size = value(argument);
+      } else {
+        throw UsageError("unknown option " + argument);
+      }
+    }
+    if (options.help) return options;
+    if (operands.empty()) throw UsageError("no aggregated result file given");
+    if (!output) throw UsageError("no output file given (-o chart.png or -o chart.svg)");
+    options.input = operands.front();
+    options.quantities.assign(operands.begin() + 1, operands.end());
+    options.output = *output;
+    options.format = format_of(options.output);
+    if (size) options.size = size_of(*size);
+    return options;
+  }
+
+ private:
+  // "-o FILE", "--output FILE" and "--output=FILE".
+  bool matches(const std::string& argument, std::string_view short_name,
+               std::string_view long_name) {
+    inline_value_.reset();
+    if (argument == short_name || argument == long_name) return true;
+    const std::string prefix = std::string(long_name) + "=";
+    if (!argument.starts_with(prefix)) return false;
+    inline_value_ = argument.substr(prefix.size());
+    return true;
+  }
+
+  std::string value(const std::string& option) {
+    if (inline_value_) return *inline_value_;
+    if (next_ >= arguments_.size()) throw UsageError("option " + option + " needs a value");
+    return arguments_[next_++];
+  }
+
+  const std::vector<std::string>& arguments_;
+  std::size_t next_ = 0;
+  std::optional<std::string> inline_value_;
+};
+
+}  // namespace
+
+std::string_view usage_text() {
+  return "usage: tavio-chart RESULTS_aggr.csv [QUANTITY...] -o OUTPUT.png|OUTPUT.svg\n"
+         "                   [--size WIDTHxHEIGHT]\n"
+         "Draws, for each QUANTITY of an aggregated result file (default: R RR),\n"
+         "its MEAN over the runs against the constraint distance C_VALUE, with the\n"
+         "95% interval MEAN +/- KON as error bars and MIN and MAX as faint marks;\n"
+         "one panel per quantity, OUTSIDE and INSIDE as separate series.\n"
+         "Quantities: PLT SST SSR SSE MSE F RR (R-square; also R-SQUARE, R2) R.\n"
+         "Needs gnuplot (apt-get install gnuplot-nox).\n";
+}
+
+Options parse_command_line(const std::vector<std::string>& arguments) {
+  return ArgumentReader(arguments).read();
+}
+
+}  // namespace tavio::chart

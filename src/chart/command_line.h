@@ -1,0 +1,38 @@
+// The command line of tavio-chart:
+//   tavio-chart RESULTS_aggr.csv [QUANTITY...] -o OUTPUT.png|OUTPUT.svg
+//               [--size WIDTHxHEIGHT]
+// Options may stand anywhere; "--" ends them, so that a file name may
+// start with a minus sign. The output's extension chooses the format.
+#ifndef TAVIO_CHART_COMMAND_LINE_H_
+#define TAVIO_CHART_COMMAND_LINE_H_
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chart/gnuplot_script.h"
+
+namespace tavio::chart {
+
+struct Options {
+  bool help = false;  // --help / -h: print the usage, nothing else
+  std::filesystem::path input;
+  std::vector<std::string> quantities;  // as typed; empty for the default
+  std::filesystem::path output;
+  ImageFormat format = ImageFormat::kPng;
+  std::optional<ImageSize> size;
+};
+
+// The usage text printed with --help and after a usage error.
+std::string_view usage_text();
+
+// Reads the arguments after the program name. Throws UsageError for an
+// unknown option, a missing input or output, an option without its value,
+// an output that ends neither in .png nor .svg, and a malformed size.
+Options parse_command_line(const std::vector<std::string>& arguments);
+
+}  // namespace tavio::chart
+
+#endif  // TAVIO_CHART_COMMAND_LINE_H_
