@@ -1,0 +1,9 @@
+#include "containers/intlist.h"
+
+namespace tavio {
+
+void intlist::print(std::ostream& out) const {
+  for (const std::int32_t value : entries()) out << value << ',';
+}
+
+}  // namespace tavio

@@ -1,0 +1,156 @@
+// The arrays and cubes of both families: their shape, index errors with
+// scratch elements, deep copies, growth and the lack-of-memory exit.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+#include "containers/containers_support.h"
+#include "containers/dfloatcube.h"
+#include "containers/dintcube.h"
+
+namespace tavio {
+namespace {
+
+using testing_support::console_of;
+using testing_support::FakeStandardInput;
+using testing_support::limit_address_space;
+
+struct FloatFamily {
+  using List = floatlist;
+  using Array = dfloatarray;
+  using Cube = dfloatcube;
+  static constexpr float kNew = kUnsetFloat;
+  static constexpr const char* kArrayHeader = "ERROR CLASS dfloatarray ::";
+  static constexpr const char* kCubeHeader = "ERROR CLASS dfloatcube :: ";
+};
+
+struct IntFamily {
+  using List = intlist;
+  using Array = dintarray;
+  using Cube = dintcube;
+  static constexpr int kNew = 0;
+  static constexpr const char* kArrayHeader = "ERROR CLASS dintarray ::";
+  static constexpr const char* kCubeHeader = "ERROR CLASS dintcube ::";
+};
+
+template <typename Family>
+class Growable : public testing::Test {};
+
+using Families = testing::Types<FloatFamily, IntFamily>;
+TYPED_TEST_SUITE(Growable, Families);
+
+std::string index_line(const char* header, int index, int bound) {
+  return std::string(header) + "[]: index " + std::to_string(index) + " out of range: [0.." +
+         std::to_string(bound) + "]!\n";
+}
+
+TYPED_TEST(Growable, CubeHasLayersOfListsOfNewEntries) {
+  typename TypeParam::Cube cube(4, 3, 2);
+  ASSERT_EQ(cube.count(), 2);
+  for (int layer = 0; layer < 2; ++layer) {
+    ASSERT_EQ(cube[layer].count(), 3);
+    for (int list = 0; list < 3; ++list) {
+      ASSERT_EQ(cube[layer][list].size(), 4);
+      for (int entry = 0; entry < 4; ++entry) EXPECT_EQ(cube[layer][list][entry], TypeParam::kNew);
+    }
+  }
+  cube[1][2][3] = 17;
+  int changed = 0;
+  for (int layer = 0; layer < 2; ++layer)
+    for (int list = 0; list < 3; ++list)
+      for (int entry = 0; entry < 4; ++entry) changed += cube[layer][list][entry] != TypeParam::kNew;
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(cube[1][2][3], 17);
+}
+
+TYPED_TEST(Growable, CubeIndexErrorGivesAnEmptyScratchArray) {
+  typename TypeParam::Cube cube(5, 10, 2);
+  FakeStandardInput input("");
+  std::string console = console_of([&] {
+    auto& scratch = cube[2];
+    EXPECT_EQ(scratch.count(), 0);
+    EXPECT_EQ(scratch[0].size(), 0) << "the scratch array's own index error";
+    scratch.add(typename TypeParam::List(1));
+  });
+  EXPECT_EQ(console, index_line(TypeParam::kCubeHeader, 2, 2) +
+                         index_line(TypeParam::kArrayHeader, 0, 0));
+  console = console_of([&] { EXPECT_EQ(cube[-1].count(), 0) << "a fresh scratch array"; });
+  EXPECT_EQ(console, index_line(TypeParam::kCubeHeader, -1, 2));
+  EXPECT_EQ(cube.count(), 2);
+  EXPECT_EQ(cube[0].count(), 10);
+}
+
+TYPED_TEST(Growable, ArrayIndexErrorGivesAnEmptyScratchList) {
+  typename TypeParam::Array array(2, 3);
+  std::string console = console_of([&] {
+    auto& scratch = array[3];
+    EXPECT_EQ(scratch.size(), 0);
+    scratch = typename TypeParam::List(4);
+  });
+  EXPECT_EQ(console, index_line(TypeParam::kArrayHeader, 3, 3));
+  console = console_of([&] { EXPECT_EQ(array[3].size(), 0) << "a fresh scratch list"; });
+  EXPECT_EQ(console, index_line(TypeParam::kArrayHeader, 3, 3));
+  const typename TypeParam::Array empty;
+  console = console_of([&] { EXPECT_EQ(empty[0].size(), 0); });
+  EXPECT_EQ(console, index_line(TypeParam::kArrayHeader, 0, 0));
+}
+
+TYPED_TEST(Growable, AddAppendsAndKeepsReferencesValid) {
+  typename TypeParam::Array array;
+  EXPECT_EQ(array.add(typename TypeParam::List(1)), 1);
+  auto& first = array[0];
+  first[0] = 5;
+  for (int i = 0; i < 1000; ++i) array.add(typename TypeParam::List(i % 3));
+  EXPECT_EQ(array.count(), 1001);
+  EXPECT_EQ(&first, &array[0]);
+  EXPECT_EQ(array[0][0], 5);
+  EXPECT_EQ(array[1000].size(), 999 % 3);
+  array.clear();
+  EXPECT_EQ(array.count(), 0);
+}
+
+TYPED_TEST(Growable, AssignmentAndLayersAreDeepCopies) {
+  typename TypeParam::Array source(2, 2);
+  source[1][1] = 3;
+  typename TypeParam::Array assigned(7, 1);
+  assigned = source;
+  typename TypeParam::Cube cube(1, 1, 1);
+  EXPECT_EQ(cube.add(source), 1);
+  source[1][1] = 4;
+  source.add(typename TypeParam::List(2));
+  EXPECT_EQ(assigned.count(), 2);
+  EXPECT_EQ(assigned[1][1], 3);
+  ASSERT_EQ(cube.count(), 2);
+  EXPECT_EQ(cube[1].count(), 2);
+  EXPECT_EQ(cube[1][1][1], 3);
+}
+
+TYPED_TEST(Growable, OtherErrorCodes) {
+  const typename TypeParam::Array array;
+  const typename TypeParam::Cube cube(1, 1, 1);
+  EXPECT_EQ(console_of([&] { array.error(2); }),
+            std::string(TypeParam::kArrayHeader) + "add(): list to be added was NULL!\n");
+  EXPECT_EQ(console_of([&] { cube.error(3, 8); }), index_line(TypeParam::kCubeHeader, 8, 1));
+  EXPECT_EQ(console_of([&] { cube.error(0); }),
+            std::string(TypeParam::kCubeHeader) + "error(): no error et all?\n");
+}
+
+template <typename Family>
+class GrowableDeathTest : public testing::Test {};
+TYPED_TEST_SUITE(GrowableDeathTest, Families);
+
+TYPED_TEST(GrowableDeathTest, LackOfMemoryEndsTheProgramWithStatusOne) {
+  const typename TypeParam::Array array;
+  EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), array.error(1)), testing::ExitedWithCode(1),
+              "^ERROR CLASS d(float|int)array ::add\\(\\): lack of memory!\n$");
+#if !defined(__SANITIZE_ADDRESS__)
+  // Whichever allocation fails first reports its own class.
+  EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), limit_address_space(),
+               typename TypeParam::Cube(1000, 1000, 1000)),
+              testing::ExitedWithCode(1), "^(ERROR )?CLASS [a-z]+ :: ?[a-z=]+\\(\\): lack of memory!\n$");
+#endif
+}
+
+}  // namespace
+}  // namespace tavio
