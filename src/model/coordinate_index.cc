@@ -1,0 +1,183 @@
+#include "model/coordinate_index.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/distance.h"
+#include "model/pair_exclusion_index.h"
+#include "model/plot.h"
+#include "model/plot_list.h"
+#include "model/plot_selection.h"
+#include "run_control/tavio_exception.h"
+#include "run_control/unset.h"
+
+namespace tavio {
+
+namespace {
+
+// Average number of plots per grid cell the grid is laid out for.
+constexpr double kPlotsPerCell = 2;
+
+// The exclusion walks run either on a PlotSelection or on the plots' flags.
+struct SelectionTarget {
+  PlotSelection& selection;
+
+  bool isSelected(std::size_t i) const { return selection.isSelected(i); }
+  void deselect(std::size_t i) { selection.deselect(i); }
+  std::size_t selectedCount() const { return selection.count(); }
+  template <typename F>
+  void forEachSelected(F&& f) const {
+    selection.forEachSelected(f);
+  }
+};
+
+// Counting the flags costs as much as a scan, so the count reported is the
+// number of plots: the grid is used whenever it visits fewer.
+struct FlagTarget {
+  std::span<Plot* const> plots;
+
+  bool isSelected(std::size_t i) const { return plots[i]->isSelected(); }
+  void deselect(std::size_t i) { plots[i]->deselect(); }
+  std::size_t selectedCount() const { return plots.size(); }
+  template <typename F>
+  void forEachSelected(F&& f) const {
+    for (std::size_t i = 0; i < plots.size(); ++i) {
+      if (plots[i]->isSelected()) f(i);
+    }
+  }
+};
+
+}  // namespace
+
+CoordinateIndex::CoordinateIndex(const PlotList& plots) {
+  const std::size_t count = plots.size();
+  xs_.reserve(count);
+  ys_.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Plot& plot = plots.byIndex(i);
+    if (count >= 2 && (isUnset(plot.getX()) || isUnset(plot.getY()))) {
+      throw TavioException(kMissingCoordinatesMessage, "", "", "");
+    }
+    xs_.push_back(plot.getX());
+    ys_.push_back(plot.getY());
+  }
+  if (count > 0) {
+    const auto [min_x, max_x] = std::minmax_element(xs_.begin(), xs_.end());
+    const auto [min_y, max_y] = std::minmax_element(ys_.begin(), ys_.end());
+    min_x_ = *min_x;
+    min_y_ = *min_y;
+    const double width = *max_x - min_x_;
+    const double height = *max_y - min_y_;
+    const double cells = std::max(1.0, static_cast<double>(count) / kPlotsPerCell);
+    // Square cells of about kPlotsPerCell plots; never thinner than the
+    // longer side split into `cells` parts, which bounds the cell count at
+    // about three times `cells` however elongated the area is.
+    cell_size_ = std::max(std::sqrt(width * height / cells), std::max(width, height) / cells);
+    if (!(cell_size_ > 0) || !std::isfinite(cell_size_)) cell_size_ = 1;
+    columns_ = static_cast<std::size_t>(std::min(width / cell_size_, 4 * cells)) + 1;
+    rows_ = static_cast<std::size_t>(std::min(height / cell_size_, 4 * cells)) + 1;
+  }
+  std::vector<std::uint32_t> cell_of(count);
+  cell_start_.assign(columns_ * rows_ + 1, 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    cell_of[i] = static_cast<std::uint32_t>(cellRow(ys_[i]) * columns_ + cellColumn(xs_[i]));
+    ++cell_start_[cell_of[i] + 1];
+  }
+  for (std::size_t c = 1; c < cell_start_.size(); ++c) cell_start_[c] += cell_start_[c - 1];
+  cell_plots_.resize(count);
+  std::vector<std::uint32_t> next(cell_start_.begin(), cell_start_.end() - 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    cell_plots_[next[cell_of[i]]++] = static_cast<std::uint32_t>(i);
+  }
+}
+
+double CoordinateIndex::distance(std::size_t i, std::size_t j) const {
+  const std::size_t first = std::min(i, j);
+  const std::size_t second = std::max(i, j);
+  return planarDistance(xs_[first], ys_[first], xs_[second], ys_[second]);
+}
+
+namespace {
+
+std::size_t cellOf(double offset, double cell_size, std::size_t cells) {
+  const double position = offset / cell_size;
+  if (!(position > 0)) return 0;
+  if (position >= static_cast<double>(cells - 1)) return cells - 1;
+  return static_cast<std::size_t>(position);
+}
+
+}  // namespace
+
+std::size_t CoordinateIndex::cellColumn(double x) const {
+  return cellOf(x - min_x_, cell_size_, columns_);
+}
+
+std::size_t CoordinateIndex::cellRow(double y) const {
+  return cellOf(y - min_y_, cell_size_, rows_);
+}
+
+// The cells covering the square of half-width d around the plot, widened by
+// one cell on every side so that no rounding in the cell arithmetic can leave
+// out a plot whose computed distance is exactly d.
+CoordinateIndex::CellRange CoordinateIndex::rangeAround(std::size_t plot, double d) const {
+  auto widen_down = [](std::size_t cell) { return cell == 0 ? 0 : cell - 1; };
+  return {widen_down(cellColumn(xs_[plot] - d)), std::min(columns_ - 1, cellColumn(xs_[plot] + d) + 1),
+          widen_down(cellRow(ys_[plot] - d)), std::min(rows_ - 1, cellRow(ys_[plot] + d) + 1)};
+}
+
+template <typename F>
+void CoordinateIndex::forEachInRange(const CellRange& range, F&& f) const {
+  for (std::size_t row = range.first_row; row <= range.last_row; ++row) {
+    const std::size_t first_cell = row * columns_ + range.first_column;
+    const std::size_t last_cell = row * columns_ + range.last_column;
+    for (std::uint32_t k = cell_start_[first_cell]; k < cell_start_[last_cell + 1]; ++k) {
+      f(cell_plots_[k]);
+    }
+  }
+}
+
+// A plot j is deselected by member g when their entry lies on the excluded
+// side and either j has another id or g is the earlier of the two twins (the
+// entry then names g first and the walk deselects its second plot).
+template <typename Target>
+void CoordinateIndex::excludeIn(const PlotGroups& groups, std::uint32_t group, double d,
+                                bool outside, Target& target) const {
+  const auto members = groups.members(group);
+  auto deselectedBy = [&](std::size_t member, std::size_t j) {
+    return (groups.groupOf(j) != group || member < j) &&
+           onExcludedSide(distance(member, j), d, outside);
+  };
+  if (outside && d >= 0) {
+    std::size_t visited = 0;
+    for (std::uint32_t member : members) visited += rangeAround(member, d).cells();
+    const double per_cell = static_cast<double>(size()) / static_cast<double>(columns_ * rows_);
+    if (static_cast<double>(visited) * per_cell <= static_cast<double>(target.selectedCount())) {
+      for (std::uint32_t member : members) {
+        forEachInRange(rangeAround(member, d), [&](std::size_t j) {
+          if (target.isSelected(j) && deselectedBy(member, j)) target.deselect(j);
+        });
+      }
+      return;
+    }
+  }
+  target.forEachSelected([&](std::size_t j) {
+    if (std::any_of(members.begin(), members.end(),
+                    [&](std::uint32_t member) { return deselectedBy(member, j); })) {
+      target.deselect(j);
+    }
+  });
+}
+
+void CoordinateIndex::exclude(const PlotGroups& groups, std::uint32_t group, double d,
+                              bool outside, PlotSelection& selection) const {
+  SelectionTarget target{selection};
+  excludeIn(groups, group, d, outside, target);
+}
+
+void CoordinateIndex::exclude(const PlotGroups& groups, std::uint32_t group, double d,
+                              bool outside, std::span<Plot* const> plots) const {
+  FlagTarget target{plots};
+  excludeIn(groups, group, d, outside, target);
+}
+
+}  // namespace tavio

@@ -1,0 +1,59 @@
+// PairExclusionIndex answers the distance exclusions of a pair list for one
+// threshold and sample type without walking the list: one bit row per id
+// group over the stable plot numbers, holding exactly the plots that the walk
+// of the sorted pair list deselects when a plot of that group is taken. An
+// exclusion is then a word-wise AND-NOT over a selection. Rows take n*n/8
+// bytes (3 MB at 5,000 plots); building them is one pass over the pairs.
+#ifndef TAVIO_MODEL_PAIR_EXCLUSION_INDEX_H_
+#define TAVIO_MODEL_PAIR_EXCLUSION_INDEX_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "model/plot_groups.h"
+
+namespace tavio {
+
+// One entry of a pair list in compact form: the stable numbers of the two
+// plots (kNoPlot for a missing plot) and their distance.
+struct DistancePair {
+  static constexpr std::uint32_t kNoPlot = std::numeric_limits<std::uint32_t>::max();
+
+  std::uint32_t first;
+  std::uint32_t second;
+  double distance;
+};
+
+// True when a pair at `distance` lies on the excluded side of threshold d:
+// within d for OUTSIDE samples, beyond d otherwise; both inclusive.
+inline bool onExcludedSide(double distance, double d, bool outside) {
+  return outside ? distance <= d : distance >= d;
+}
+
+class PairExclusionIndex {
+ public:
+  // Rows for threshold `d` and the OUTSIDE (`outside`) or INSIDE side, over
+  // plots 0..plot_count-1 grouped by `groups`.
+  PairExclusionIndex(std::span<const DistancePair> pairs, const PlotGroups& groups,
+                     std::size_t plot_count, double d, bool outside);
+
+  // True when the index was built for this threshold and side.
+  bool answers(double d, bool outside) const { return d == d_ && outside == outside_; }
+  // The plots a taken plot of `group` excludes (a group below groups.count()).
+  std::span<const std::uint64_t> row(std::uint32_t group) const {
+    return std::span(bits_).subspan(group * words_per_row_, words_per_row_);
+  }
+
+ private:
+  double d_;
+  bool outside_;
+  std::size_t words_per_row_;
+  std::vector<std::uint64_t> bits_;
+};
+
+}  // namespace tavio
+
+#endif  // TAVIO_MODEL_PAIR_EXCLUSION_INDEX_H_

@@ -1,0 +1,52 @@
+// PlotGroups numbers the distinct plot ids among plots known by their stable
+// numbers. The distance exclusions treat plots with the same id as the same
+// plot, so what one taken plot excludes depends only on its id's group.
+#ifndef TAVIO_MODEL_PLOT_GROUPS_H_
+#define TAVIO_MODEL_PLOT_GROUPS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tavio {
+
+class Plot;
+
+class PlotGroups {
+ public:
+  static constexpr std::uint32_t kNoGroup = std::numeric_limits<std::uint32_t>::max();
+
+  // `plots[i]` is the plot with stable number i, or nullptr for a number that
+  // names no known plot.
+  explicit PlotGroups(std::span<Plot* const> plots);
+
+  // Number of groups; groups are numbered 0..count()-1.
+  std::size_t count() const { return member_start_.size() - 1; }
+  // The group of a stable number, kNoGroup for an unknown one.
+  std::uint32_t groupOf(std::size_t index) const {
+    return index < group_of_.size() ? group_of_[index] : kNoGroup;
+  }
+  // The group of plots with this id, if any.
+  std::optional<std::uint32_t> findGroup(std::string_view id) const;
+  // The stable numbers of a group, ascending.
+  std::span<const std::uint32_t> members(std::uint32_t group) const {
+    return std::span(members_).subspan(member_start_[group],
+                                       member_start_[group + 1] - member_start_[group]);
+  }
+
+ private:
+  std::vector<std::uint32_t> group_of_;
+  std::unordered_map<std::string, std::uint32_t> group_of_id_;
+  std::vector<std::uint32_t> member_start_;
+  std::vector<std::uint32_t> members_;
+};
+
+}  // namespace tavio
+
+#endif  // TAVIO_MODEL_PLOT_GROUPS_H_

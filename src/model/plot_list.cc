@@ -1,0 +1,98 @@
+#include "model/plot_list.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tavio {
+
+void PlotList::add(std::unique_ptr<Plot> plot) {
+  plot->index_ = by_index_.size();
+  const bool new_id = first_with_id_.try_emplace(plot->getId(), plot->index_).second;
+  has_repeated_ids_ = has_repeated_ids_ || !new_id;
+  order_.push_back(plot.get());
+  by_index_.push_back(std::move(plot));
+}
+
+void PlotList::swapPositions(std::size_t i, std::size_t j) {
+  std::swap(order_[i], order_[j]);
+  reordered_ = true;
+}
+
+void PlotList::selectAll() {
+  for (const auto& plot : by_index_) plot->select();
+}
+
+void PlotList::applySelection(const PlotSelection& selection) {
+  for (std::size_t i = 0; i < by_index_.size(); ++i) {
+    if (selection.isSelected(i)) {
+      by_index_[i]->select();
+    } else {
+      by_index_[i]->deselect();
+    }
+  }
+}
+
+PlotSelection PlotList::getSelection() const {
+  PlotSelection selection(by_index_.size());
+  for (std::size_t i = 0; i < by_index_.size(); ++i) {
+    if (by_index_[i]->isSelected()) selection.select(i);
+  }
+  return selection;
+}
+
+Plot* PlotList::findById(std::string_view id) const {
+  if (has_repeated_ids_ && reordered_) {
+    const auto found =
+        std::find_if(order_.begin(), order_.end(), [id](const Plot* plot) { return plot->getId() == id; });
+    return found == order_.end() ? nullptr : *found;
+  }
+  const auto found = first_with_id_.find(std::string(id));
+  return found == first_with_id_.end() ? nullptr : by_index_[found->second].get();
+}
+
+int PlotList::countSelected() const {
+  return static_cast<int>(std::count_if(by_index_.begin(), by_index_.end(),
+                                        [](const auto& plot) { return plot->isSelected(); }));
+}
+
+template <typename Value>
+std::vector<double> PlotList::selectedValues(Value value) const {
+  std::vector<double> values;
+  values.reserve(static_cast<std::size_t>(countSelected()));
+  for (const Plot* plot : order_) {
+    if (plot->isSelected()) values.push_back(value(*plot));
+  }
+  return values;
+}
+
+std::vector<double> PlotList::getResponseValues(std::size_t index) const {
+  return selectedValues(
+      [index](const Plot& plot) { return plot.getResponseVariable(index).getValue(); });
+}
+
+std::vector<double> PlotList::getPredictorValues(std::size_t index) const {
+  return selectedValues(
+      [index](const Plot& plot) { return plot.getPredictorVariable(index).getValue(); });
+}
+
+std::uint16_t PlotList::findBufferIndex(double distance, int sample_type) const {
+  return order_.empty() ? Plot::kNoBuffer : order_.front()->findBufferIndex(distance, sample_type);
+}
+
+void PlotList::writeSelectedIds(std::ostream& out) const {
+  for (const Plot* plot : order_) {
+    if (plot->isSelected()) out << plot->getId() << ",";
+  }
+}
+
+int PlotList::reportSelectedCount(std::ostream& out) const {
+  const int selected = countSelected();
+  out << selected << " Plots are selected.\n";
+  return selected;
+}
+
+void PlotList::report(std::ostream& out) const {
+  for (const Plot* plot : order_) plot->report(out);
+}
+
+}  // namespace tavio

@@ -1,0 +1,87 @@
+// A PlotList holds and owns the plots of one plot set. Its order is the order
+// of insertion until the sampler shuffles it in place (swapPositions); the
+// shuffled order persists. Each plot also keeps its stable number, the
+// position at which it was added, so that distance indexes and plot
+// selections can name plots independently of the current order.
+#ifndef TAVIO_MODEL_PLOT_LIST_H_
+#define TAVIO_MODEL_PLOT_LIST_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/plot.h"
+#include "model/plot_selection.h"
+
+namespace tavio {
+
+class PlotList {
+ public:
+  PlotList() = default;
+  PlotList(const PlotList&) = delete;
+  PlotList& operator=(const PlotList&) = delete;
+
+  // Appends and takes ownership; the plot's stable number becomes size()
+  // before the call. A plot can belong to one list only.
+  void add(std::unique_ptr<Plot> plot);
+
+  std::size_t size() const { return by_index_.size(); }
+  // The plot at a position of the current order (below size()).
+  Plot& at(std::size_t position) { return *order_[position]; }
+  const Plot& at(std::size_t position) const { return *order_[position]; }
+  // Exchanges the plots at two positions of the current order.
+  void swapPositions(std::size_t i, std::size_t j);
+  // The plot with a stable number (below size()).
+  Plot& byIndex(std::size_t index) { return *by_index_[index]; }
+  const Plot& byIndex(std::size_t index) const { return *by_index_[index]; }
+
+  // Sets every plot's selected flag.
+  void selectAll();
+  // Sets every plot's flag from the bit of its stable number; `selection`
+  // must have size() plots.
+  void applySelection(const PlotSelection& selection);
+  // The selected flags as a selection over stable numbers.
+  PlotSelection getSelection() const;
+
+  // The first plot in the current order whose id is `id`, or nullptr.
+  Plot* findById(std::string_view id) const;
+  // Number of plots whose selected flag is set.
+  int countSelected() const;
+
+  // One value per selected plot, in the current order: that plot's response
+  // (predictor) variable at `index`, which every selected plot must have.
+  std::vector<double> getResponseValues(std::size_t index) const;
+  std::vector<double> getPredictorValues(std::size_t index) const;
+
+  // findBufferIndex of the first plot in the current order; Plot::kNoBuffer
+  // (65535) for an empty list.
+  std::uint16_t findBufferIndex(double distance, int sample_type) const;
+
+  // Every selected plot's id followed by ",", in the current order.
+  void writeSelectedIds(std::ostream& out) const;
+  // Writes "<count> Plots are selected.\n" and returns the count.
+  int reportSelectedCount(std::ostream& out) const;
+  // The report of every plot in the current order.
+  void report(std::ostream& out) const;
+
+ private:
+  template <typename Value>
+  std::vector<double> selectedValues(Value value) const;
+
+  std::vector<std::unique_ptr<Plot>> by_index_;
+  std::vector<Plot*> order_;
+  // Stable number of the first plot added with each id; answers findById
+  // while the list is in insertion order or the id is unique.
+  std::unordered_map<std::string, std::size_t> first_with_id_;
+  bool has_repeated_ids_ = false;
+  bool reordered_ = false;
+};
+
+}  // namespace tavio
+
+#endif  // TAVIO_MODEL_PLOT_LIST_H_

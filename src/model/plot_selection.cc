@@ -1,0 +1,29 @@
+#include "model/plot_selection.h"
+
+#include <algorithm>
+
+namespace tavio {
+
+PlotSelection::PlotSelection(std::size_t size) : size_(size), words_(wordsFor(size), 0) {}
+
+void PlotSelection::selectAll() {
+  std::fill(words_.begin(), words_.end(), ~std::uint64_t{0});
+  if (const std::size_t tail = size_ % kWordBits; tail != 0) {
+    words_.back() = (std::uint64_t{1} << tail) - 1;
+  }
+}
+
+void PlotSelection::clear() { std::fill(words_.begin(), words_.end(), 0); }
+
+std::size_t PlotSelection::count() const {
+  std::size_t total = 0;
+  for (std::uint64_t word : words_) total += static_cast<std::size_t>(std::popcount(word));
+  return total;
+}
+
+void PlotSelection::deselectAll(std::span<const std::uint64_t> mask) {
+  const std::size_t common = std::min(mask.size(), words_.size());
+  for (std::size_t w = 0; w < common; ++w) words_[w] &= ~mask[w];
+}
+
+}  // namespace tavio

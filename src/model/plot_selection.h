@@ -1,0 +1,69 @@
+// A PlotSelection is a set of stable plot numbers 0..n-1 (Plot::getIndex),
+// held as one bit per plot in 64-bit words. The sampler keeps a trial's
+// selection in one, lets the distance list clear the excluded plots word by
+// word, and writes the plots' selected flags once at the end. Bits beyond n
+// are always clear, so whole-word operations never select a plot that does
+// not exist.
+#ifndef TAVIO_MODEL_PLOT_SELECTION_H_
+#define TAVIO_MODEL_PLOT_SELECTION_H_
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tavio {
+
+class PlotSelection {
+ public:
+  static constexpr std::size_t kWordBits = 64;
+
+  // Number of words holding `size` bits.
+  static constexpr std::size_t wordsFor(std::size_t size) {
+    return (size + kWordBits - 1) / kWordBits;
+  }
+
+  // n plots, none selected.
+  explicit PlotSelection(std::size_t size = 0);
+
+  std::size_t size() const { return size_; }
+  // Selects every plot 0..n-1.
+  void selectAll();
+  // Selects no plot.
+  void clear();
+  // i must be below size().
+  void select(std::size_t i) { words_[i / kWordBits] |= bit(i); }
+  void deselect(std::size_t i) { words_[i / kWordBits] &= ~bit(i); }
+  bool isSelected(std::size_t i) const { return (words_[i / kWordBits] & bit(i)) != 0; }
+  // Number of selected plots.
+  std::size_t count() const;
+
+  // Word access for whole-word operations; word w holds plots 64w..64w+63,
+  // plot 64w+k in bit k.
+  std::span<std::uint64_t> words() { return words_; }
+  std::span<const std::uint64_t> words() const { return words_; }
+  // Deselects every plot whose bit is set in `mask` (wordsFor(size()) words).
+  void deselectAll(std::span<const std::uint64_t> mask);
+
+  // Calls f(i) for every selected plot in increasing order. f may deselect
+  // the plot it is called for.
+  template <typename F>
+  void forEachSelected(F&& f) const {
+    for (std::size_t w = 0; w < words_.size(); ++w) {
+      for (std::uint64_t word = words_[w]; word != 0; word &= word - 1) {
+        f(w * kWordBits + static_cast<std::size_t>(std::countr_zero(word)));
+      }
+    }
+  }
+
+ private:
+  static constexpr std::uint64_t bit(std::size_t i) { return std::uint64_t{1} << (i % kWordBits); }
+
+  std::size_t size_;
+  std::vector<std::uint64_t> words_;
+};
+
+}  // namespace tavio
+
+#endif  // TAVIO_MODEL_PLOT_SELECTION_H_

@@ -1,0 +1,27 @@
+#include "model/plot_set.h"
+
+#include <algorithm>
+
+#include "run_control/tavio_registry.h"
+
+namespace tavio {
+
+PlotSet::PlotSet(std::unique_ptr<PlotList> plots, std::unique_ptr<DistanceList> distances,
+                 int kind, std::string_view name)
+    : plots_(std::move(plots)), distances_(std::move(distances)), kind_(kind), name_(name) {}
+
+PlotSetList::PlotSetList(TavioRegistry& registry) : registry_(registry) {
+  registry_.setPlotSetList(*this);
+}
+
+void PlotSetList::add(std::unique_ptr<PlotSet> plot_set) {
+  plot_sets_.push_back(std::move(plot_set));
+}
+
+PlotSet* PlotSetList::getPlotSet(std::string_view name) const {
+  const auto found = std::find_if(plot_sets_.begin(), plot_sets_.end(),
+                                  [name](const auto& set) { return set->getName() == name; });
+  return found == plot_sets_.end() ? nullptr : found->get();
+}
+
+}  // namespace tavio
