@@ -1,0 +1,118 @@
+// The Sampler draws, for one iteration, a random sample of plots from a plot
+// set such that every two plots of the sample lie farther apart than a
+// distance (OUTSIDE) or closer together than it (INSIDE), with at most a
+// configured number of plots. It keeps the samples drawn for the current
+// constraint, so that it can refuse a sample that repeats an earlier one
+// (duplicate checking, with a limit on the trials) or any plot whose id an
+// earlier sample used (unique mode). The result of a call is the selected
+// flags of the plot set's plots: afterwards they mark exactly the new sample.
+//
+// A trial puts the plot list into a random order and walks it, taking every
+// plot that is still selectable and excluding the plots it rules out. The
+// order is drawn lazily, one Fisher-Yates step ahead of the walk, and the walk
+// stops as soon as the maximum is reached or no selectable plot is left: the
+// rest of the list would only be deselected, and its order is not observable
+// because it holds no selected plot. The trial's selection lives in a bit set
+// over the plots' stable numbers; the flags are written once per call.
+#ifndef TAVIO_SAMPLING_SAMPLER_H_
+#define TAVIO_SAMPLING_SAMPLER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model/plot_selection.h"
+
+namespace tavio {
+
+class DistanceList;
+class Plot;
+class PlotList;
+class PlotSet;
+class TavioRegistry;
+
+class Sampler {
+ public:
+  static constexpr std::uint16_t kDefaultMaximumPlots = 65535;
+  static constexpr int kDefaultRetrials = 1000;
+
+  // Every form registers the new Sampler with setSampler; missing values take
+  // the defaults (maximum 65535, 1000 retrials, duplicates not allowed,
+  // unique mode off).
+  explicit Sampler(TavioRegistry& registry);
+  Sampler(TavioRegistry& registry, std::uint16_t maximum_plots);
+  Sampler(TavioRegistry& registry, std::uint16_t maximum_plots, bool duplicates_allowed,
+          bool unique_enforce);
+  Sampler(TavioRegistry& registry, std::uint16_t maximum_plots, int retrials,
+          bool duplicates_allowed, bool unique_enforce);
+  Sampler(const Sampler&) = delete;
+  Sampler& operator=(const Sampler&) = delete;
+
+  std::uint16_t getMaximumPlots() const { return maximum_plots_; }
+  int getRetrials() const { return retrials_; }
+  bool getDuplicatesAllowed() const { return duplicates_allowed_; }
+  bool getUniqueEnforce() const { return unique_enforce_; }
+
+  // Forgets every sample drawn so far; the next samples are judged afresh.
+  void clearSamples();
+
+  // Draws one sample under distance `d`: sample type 1 (OUTSIDE) or any other
+  // value (INSIDE); kind 1 samples "Plot_Buffer", any other kind
+  // "Plot_Plot_Predictor" (which 0) or "Plot_Plot_Response" (which != 0).
+  // Afterwards the set's selected flags mark exactly the new sample, which is
+  // appended to the history. Throws a TavioException, after an ERROR line,
+  // when unique mode runs out of plots or duplicate checking exceeds the
+  // retrials, and when the plot set does not exist.
+  void sampleByDistance(double d, int sample_type, int which, int kind);
+
+  // For every sample of the history, numbered from 1: "<k>. [id,id,...]\n".
+  void report(std::ostream& out) const;
+
+ private:
+  // The plot set that sampleByDistance names, or a TavioException.
+  PlotSet& findPlotSet(int which, int kind) const;
+  // Enters the samples completed since the last call into the lookups of
+  // the duplicate check and the unique mode.
+  void indexEarlierSamples();
+  // One trial: a fresh random order and walk; appends the taken plots to the
+  // current sample and returns how many it took.
+  std::size_t walk(PlotList& plots, DistanceList* distances, double d, int sample_type);
+  // True when the sorted current sample equals an earlier sample.
+  bool repeatsEarlierSample() const;
+  // Writes the selected flags of `plots` from the current sample.
+  void writeFlags(PlotList& plots);
+
+  std::span<const Plot* const> sample(std::size_t number) const;
+  std::span<const Plot* const> currentSample() const { return sample(starts_.size() - 1); }
+  bool checksDuplicates() const { return !duplicates_allowed_ && !unique_enforce_; }
+
+  TavioRegistry& registry_;
+  std::uint16_t maximum_plots_;
+  int retrials_;
+  bool duplicates_allowed_;
+  bool unique_enforce_;
+
+  // The history: the plots of every sample one after the other, and where
+  // each sample starts. The last sample is the one being drawn.
+  std::vector<const Plot*> entries_;
+  std::vector<std::size_t> starts_;
+  // How many samples of the history the two lookups below already hold.
+  std::size_t indexed_samples_ = 0;
+  // Unique mode: the ids of the earlier samples.
+  std::unordered_set<std::string_view> used_ids_;
+  // Duplicate checking: hash of each earlier sample -> its number.
+  std::unordered_multimap<std::size_t, std::size_t> sample_numbers_;
+
+  // Scratch selection of the current trial, over stable plot numbers.
+  PlotSelection selection_;
+};
+
+}  // namespace tavio
+
+#endif  // TAVIO_SAMPLING_SAMPLER_H_
