@@ -1,0 +1,271 @@
+#include "model/distance.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "model/plot.h"
+#include "model/plot_list.h"
+#include "model/plot_selection.h"
+#include "run_control/tavio_exception.h"
+#include "run_control/unset.h"
+
+namespace tavio {
+namespace {
+
+std::string exceptionText(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const TavioException& exception) {
+    return exception.what();
+  }
+  return "no exception";
+}
+
+TEST(DistanceTest, CalculatesTheEuclideanDistance) {
+  Plot a("A", 0, 0);
+  Plot b("B", 3, 4);
+  Distance distance(&a, &b);
+  EXPECT_TRUE(isUnset(distance.getDistance()));
+  distance.calculateDistance();
+  EXPECT_EQ(distance.getDistance(), 5);
+}
+
+TEST(DistanceTest, SecondCalculationLogsAndStoresTheSameValue) {
+  Plot a("A", 0, 0);
+  Plot b("B", 3, 4);
+  Distance distance(&a, &b);
+  distance.calculateDistance();
+  testing::internal::CaptureStdout();
+  distance.calculateDistance();
+  EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                "Distance::calculateDistance() distance was already set. Will overwrite!\n"),
+            std::string::npos);
+  EXPECT_EQ(distance.getDistance(), 5);
+}
+
+TEST(DistanceTest, MissingPlotsOrCoordinatesThrow) {
+  const std::string missing_plots =
+      "TavioException: Distance::calculateDistance() Plot_1 or Plot_2 or both are not initialized.";
+  const std::string missing_coordinates =
+      "TavioException: Distance::calculateDistance() Coordinates of Plot_1 or Plot_2 or both are "
+      "not initialized.";
+  Plot set("S", 1, 1);
+  Plot no_x("X", kUnsetDouble, 1);
+  Plot no_y("Y", 1, kUnsetDouble);
+  struct Case {
+    Plot* plot_1;
+    Plot* plot_2;
+    const std::string& message;
+  } cases[] = {{nullptr, &set, missing_plots},       {&set, nullptr, missing_plots},
+               {&no_x, &set, missing_coordinates},   {&set, &no_x, missing_coordinates},
+               {&no_y, &set, missing_coordinates},   {&set, &no_y, missing_coordinates}};
+  for (const Case& c : cases) {
+    Distance distance(c.plot_1, c.plot_2);
+    EXPECT_EQ(exceptionText([&] { distance.calculateDistance(); }), c.message);
+  }
+}
+
+TEST(DistanceTest, ReportAndComparisons) {
+  Plot a("A");
+  std::ostringstream out;
+  Distance(120.5, &a, nullptr).report(out);
+  EXPECT_EQ(out.str(), "distance: 120.5 plot_1: A plot_2: NULL\n");
+  EXPECT_TRUE(Distance(1, nullptr, nullptr) < Distance(2, nullptr, nullptr));
+  EXPECT_TRUE(Distance(2, nullptr, nullptr) > Distance(1, nullptr, nullptr));
+  EXPECT_TRUE(Distance(2, &a, nullptr) == Distance(2, nullptr, &a));
+}
+
+// Plot "T" and partners at 5, 10 and 10.5, plus an entry between two
+// partners that must never change a flag.
+class ExclusionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* id : {"T", "P5", "P10", "P10.5"}) plots_.add(std::make_unique<Plot>(id));
+    distances_.add(Distance(5, &plot(0), &plot(1)));
+    distances_.add(Distance(10, &plot(2), &plot(0)));
+    distances_.add(Distance(10.5, &plot(0), &plot(3)));
+    distances_.add(Distance(1, &plot(1), &plot(2)));
+    plots_.selectAll();
+  }
+  Plot& plot(std::size_t i) { return plots_.byIndex(i); }
+  std::vector<bool> flags() {
+    std::vector<bool> result;
+    for (std::size_t i = 0; i < plots_.size(); ++i) result.push_back(plot(i).isSelected());
+    return result;
+  }
+  std::vector<bool> flagsOf(const PlotSelection& selection) {
+    std::vector<bool> result;
+    for (std::size_t i = 0; i < plots_.size(); ++i) result.push_back(selection.isSelected(i));
+    return result;
+  }
+
+  PlotList plots_;
+  DistanceList distances_;
+};
+
+TEST_F(ExclusionTest, BothThresholdsAreInclusive) {
+  distances_.excludeWithin(plot(0), 10);
+  EXPECT_EQ(flags(), (std::vector<bool>{true, false, false, true}));
+  plots_.selectAll();
+  distances_.excludeBeyond(plot(0), 10);
+  EXPECT_EQ(flags(), (std::vector<bool>{true, true, false, false}));
+
+  for (int sample_type : {OUTSIDE, INSIDE}) {
+    PlotSelection selection(plots_.size());
+    selection.selectAll();
+    distances_.exclude(0, 10, sample_type, selection);
+    EXPECT_EQ(flagsOf(selection), sample_type == OUTSIDE
+                                      ? (std::vector<bool>{true, false, false, true})
+                                      : (std::vector<bool>{true, true, false, false}));
+  }
+}
+
+TEST_F(ExclusionTest, EntriesOfOtherPlotsNeverChangeAFlag) {
+  distances_.excludeWithin(plot(3), 10);
+  EXPECT_EQ(flags(), (std::vector<bool>{true, true, true, true}));
+  distances_.excludeWithin(Plot("unknown"), 100);
+  EXPECT_EQ(flags(), (std::vector<bool>{true, true, true, true}));
+}
+
+TEST_F(ExclusionTest, ThresholdChangesRebuildTheAnswer) {
+  PlotSelection selection(plots_.size());
+  for (double d : {4.0, 5.0, 10.5, 1.0}) {
+    selection.selectAll();
+    distances_.exclude(0, d, OUTSIDE, selection);
+    EXPECT_EQ(selection.count(), 4u - (d >= 5) - (d >= 10) - (d >= 10.5)) << d;
+  }
+  distances_.add(Distance(2, &plot(0), &plot(3)));
+  selection.selectAll();
+  distances_.exclude(0, 1.0, OUTSIDE, selection);
+  EXPECT_EQ(selection.count(), 4u);
+  selection.selectAll();
+  distances_.exclude(0, 2.0, OUTSIDE, selection);
+  EXPECT_FALSE(selection.isSelected(3));
+}
+
+// For an entry (A, B) the walk deselects B when the taken plot has A's id,
+// else A when it has B's id; a twin of the taken plot named first can thus
+// deselect the taken plot itself.
+TEST(TwinExclusionTest, SameIdsCountAsTheSamePlotInBothDirections) {
+  PlotList plots;
+  for (const char* id : {"T", "T", "X", "Y", "Z"}) plots.add(std::make_unique<Plot>(id));
+  DistanceList distances;
+  distances.add(Distance(1, &plots.byIndex(1), &plots.byIndex(0)));  // (T', T): T' names first
+  distances.add(Distance(1, &plots.byIndex(2), &plots.byIndex(1)));  // (X, T')
+  distances.add(Distance(1, &plots.byIndex(1), &plots.byIndex(3)));  // (T', Y)
+  distances.add(Distance(9, &plots.byIndex(0), &plots.byIndex(4)));  // beyond d
+  plots.selectAll();
+  distances.excludeWithin(plots.byIndex(0), 2);
+  std::vector<bool> flags;
+  for (std::size_t i = 0; i < plots.size(); ++i) flags.push_back(plots.byIndex(i).isSelected());
+  EXPECT_EQ(flags, (std::vector<bool>{false, true, false, false, true}));
+
+  PlotSelection selection(plots.size());
+  selection.selectAll();
+  distances.exclude(1, 2, OUTSIDE, selection);  // the same for the twin
+  EXPECT_EQ(selection.words()[0], 0b10010u);
+}
+
+TEST(DistanceListTest, SortsReportsAndChecks) {
+  PlotList plots;
+  for (const char* id : {"A", "B", "C"}) plots.add(std::make_unique<Plot>(id));
+  DistanceList distances;
+  distances.add(Distance(20, &plots.byIndex(0), &plots.byIndex(1)));
+  distances.add(Distance(5, &plots.byIndex(0), &plots.byIndex(2)));
+  distances.add(Distance(10, &plots.byIndex(1), &plots.byIndex(2)));
+  auto order = [&distances] {
+    std::vector<double> values;
+    for (std::size_t i = 0; i < distances.size(); ++i) values.push_back(distances.at(i).getDistance());
+    return values;
+  };
+  distances.sortAscending();
+  EXPECT_EQ(order(), (std::vector<double>{5, 10, 20}));
+  EXPECT_EQ(distances.getSortState(), kSortedAscending);
+  distances.sortDescending();
+  EXPECT_EQ(order(), (std::vector<double>{20, 10, 5}));
+  distances.add(Distance(1, &plots.byIndex(0), &plots.byIndex(0)));
+  EXPECT_EQ(distances.getSortState(), kUnsorted);
+  distances.sortDescending();  // sorts again after add
+  EXPECT_EQ(order(), (std::vector<double>{20, 10, 5, 1}));
+
+  std::ostringstream report;
+  distances.report(report);
+  EXPECT_EQ(report.str(),
+            "distance: 20 plot_1: A plot_2: B\ndistance: 10 plot_1: B plot_2: C\n"
+            "distance: 5 plot_1: A plot_2: C\ndistance: 1 plot_1: A plot_2: A\n");
+
+  plots.selectAll();
+  plots.byIndex(2).deselect();
+  testing::internal::CaptureStdout();
+  distances.checkWithin(20);
+  distances.checkBeyond(10);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Error at Distance: 20Error at Distance: 1Error at Distance: 20");
+}
+
+TEST(DistanceListTest, CalculatesEveryEntryAndRejectsForeignPlots) {
+  PlotList plots;
+  plots.add(std::make_unique<Plot>("A", 10, 20));
+  plots.add(std::make_unique<Plot>("B", 40, 60));
+  DistanceList distances;
+  distances.add(Distance(&plots.byIndex(0), &plots.byIndex(1)));
+  distances.calculateDistances();
+  EXPECT_EQ(distances.at(0).getDistance(), 50);
+
+  Plot loose("L", 0, 0);
+  EXPECT_EQ(exceptionText([&] { distances.add(Distance(1, &loose, &plots.byIndex(0))); }),
+            "TavioException: DistanceList::add() plot 'L' belongs to no PlotList.");
+  PlotList other;
+  other.add(std::make_unique<Plot>("O"));
+  EXPECT_EQ(exceptionText([&] { distances.add(Distance(1, &other.byIndex(0), nullptr)); }),
+            "TavioException: DistanceList::add() plot 'O' belongs to another PlotList than the "
+            "plots before.");
+
+  DistanceList with_null;
+  with_null.add(Distance(1, &plots.byIndex(0), nullptr));
+  plots.selectAll();
+  with_null.excludeWithin(plots.byIndex(0), 5);  // an entry without partner excludes nothing
+  EXPECT_EQ(plots.countSelected(), 2);
+  EXPECT_EQ(exceptionText([&] { with_null.calculateDistances(); }),
+            "TavioException: Distance::calculateDistance() Plot_1 or Plot_2 or both are not "
+            "initialized.");
+}
+
+TEST(CoordinateListTest, EnumeratesThePairsOfTheExample) {
+  PlotList plots;
+  plots.add(std::make_unique<Plot>("A1", 10, 20));
+  plots.add(std::make_unique<Plot>("A2", 40, 60));
+  plots.add(std::make_unique<Plot>("A3", 70, 100));
+  auto distances = DistanceList::fromCoordinates(plots);
+  EXPECT_TRUE(distances->isCoordinateList());
+  ASSERT_EQ(distances->size(), 3u);
+  std::ostringstream report;
+  distances->report(report);
+  EXPECT_EQ(report.str(),
+            "distance: 50 plot_1: A1 plot_2: A2\ndistance: 100 plot_1: A1 plot_2: A3\n"
+            "distance: 50 plot_1: A2 plot_2: A3\n");
+  EXPECT_EQ(distances->at(2).getPlot1(), &plots.byIndex(1));
+  EXPECT_EQ(distances->at(1).getDistance(), 100);
+
+  plots.selectAll();
+  distances->excludeWithin(plots.byIndex(1), 50);
+  EXPECT_EQ(plots.countSelected(), 1);
+  plots.selectAll();
+  distances->excludeBeyond(plots.byIndex(0), 100);
+  EXPECT_FALSE(plots.byIndex(2).isSelected());
+  EXPECT_EQ(plots.countSelected(), 2);
+}
+
+TEST(CoordinateListTest, MissingCoordinatesAreRejectedFromTwoPlotsOn) {
+  PlotList single;
+  single.add(std::make_unique<Plot>("A"));
+  EXPECT_EQ(DistanceList::fromCoordinates(single)->size(), 0u);
+  single.add(std::make_unique<Plot>("B", 1, 1));
+  EXPECT_EQ(exceptionText([&] { DistanceList::fromCoordinates(single); }),
+            "TavioException: Distance::calculateDistance() Coordinates of Plot_1 or Plot_2 or "
+            "both are not initialized.");
+}
+
+}  // namespace
+}  // namespace tavio
