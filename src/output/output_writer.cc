@@ -2,27 +2,78 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <iomanip>
+#include <limits>
 #include <utility>
 
+#include "model/constraint.h"
+#include "model/plot.h"
+#include "model/plot_list.h"
+#include "model/plot_set.h"
+#include "run_control/controller.h"
 #include "run_control/logging.h"
 #include "run_control/tavio_exception.h"
+#include "run_control/unset.h"
+#include "sampling/sampler.h"
+#include "statistics/anova_data.h"
+#include "statistics/regression_data.h"
 
 namespace tavio {
 
 namespace {
 
 constexpr std::string_view kCsvSuffix = ".csv";
+constexpr std::string_view kInvalid = "INVALID,";
+// The Controller's plot set type of Plot-Buffer data; any other is Plot-Plot.
+constexpr int kPlotBufferType = 1;
 
-// Flushes and closes `stream` when it is open; false when any of its data
-// could not be written.
+// Flushes and closes `stream` when it is open; false when data was lost that
+// no earlier check of the stream reported.
 bool close_stream(std::ofstream& stream) {
   if (!stream.is_open()) return true;
+  const bool reported = stream.fail();
   stream.close();
-  const bool written = !stream.fail();
+  const bool written = reported || !stream.fail();
   stream.clear();
   return written;
+}
+
+// A result in the stream's number format, or INVALID when it is unset or not
+// a finite number.
+void write_value(std::ostream& out, double value) {
+  if (isUnset(value) || !std::isfinite(value)) {
+    out << kInvalid;
+  } else {
+    out << value << ',';
+  }
+}
+
+// A regression coefficient rounded to single precision with six decimals, or
+// INVALID when it is unset or has no finite single-precision value.
+void write_coefficient(std::ostream& out, double value) {
+  if (isUnset(value) || !(std::fabs(value) <= std::numeric_limits<float>::max())) {
+    out << kInvalid;
+  } else {
+    out << float_to_text(static_cast<float>(value)) << ',';
+  }
+}
+
+// The plots of the named set, or nullptr when there is no such set.
+const PlotList* find_plots(const PlotSetList* sets, std::string_view name) {
+  const PlotSet* set = sets == nullptr ? nullptr : sets->getPlotSet(name);
+  return set == nullptr ? nullptr : set->getPlots();
+}
+
+// The next selected plot at or after `position` in the list's current order,
+// with `position` moved past it; nullptr when none is left.
+const Plot* next_selected(const PlotList& plots, std::size_t& position) {
+  while (position < plots.size()) {
+    const Plot& plot = plots.at(position++);
+    if (plot.isSelected()) return &plot;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -117,6 +168,116 @@ char OutputWriter::read_answer() {
 
 void OutputWriter::report_termination() {
   console_out_ << "\nModel terminated.\n" << std::flush;
+}
+
+void OutputWriter::write_raw_statistics(std::uint16_t iteration) {
+  if (!statistics_) return;
+  const std::string number = int_to_text(iteration);
+  Logging::debug("OutputWriter::write_raw_statistics(", number, ")...");
+  if (raw_header_pending_) {
+    raw_ << "RUN," << "DUPLIC," << "UNIQUE," << "CONSTR,S_TYPE,C_VALUE,C_MULTIP,C_MVALUE,"
+         << "M,B," << "#PLOTS,SST,SSR,SSE,MSE,F,R-SQUARE,R,";
+    write_plot_header(raw_);
+    raw_ << '\n';
+    raw_header_pending_ = false;
+  }
+  write_run(iteration, raw_);
+  write_duplicate(raw_);
+  write_unique(raw_);
+  write_constraint(raw_);
+  write_regression(raw_);
+  write_anova(raw_);
+  write_selected_plots(raw_);
+  raw_ << '\n';
+  check_written(raw_, raw_file_name_, "write_raw_statistics");
+  Logging::debug("OutputWriter::write_raw_statistics(", number, ") DONE.");
+}
+
+void OutputWriter::write_plot_header(std::ostream& out) const {
+  const std::uint16_t maximum = registry_.getSampler().getMaximumPlots();
+  for (unsigned i = 1; i <= maximum; ++i) out << "P_" << i << ',';
+}
+
+void OutputWriter::write_run(std::uint16_t iteration, std::ostream& out) {
+  out << iteration << ',';
+}
+
+void OutputWriter::write_duplicate(std::ostream& out) const {
+  out << (registry_.getSampler().getDuplicatesAllowed() ? "YES," : "NO,");
+}
+
+void OutputWriter::write_unique(std::ostream& out) const {
+  out << (registry_.getSampler().getUniqueEnforce() ? "YES," : "NO,");
+}
+
+void OutputWriter::write_constraint(std::ostream& out) const {
+  const DistanceConstraint* constraint = registry_.getController().getConstraint();
+  if (constraint == nullptr || constraint->getType() != DistanceConstraint::kTypeName) {
+    for (int field = 0; field < 5; ++field) out << kInvalid;
+    Logging::debug("OutputWriter::write_constraint() no constraint data available!");
+    return;
+  }
+  out << constraint->getName() << ','
+      << (constraint->getSampleType() == INSIDE ? "INSIDE," : "OUTSIDE,")
+      << constraint->getDistance() << ',' << constraint->getMultiplier() << ','
+      << constraint->getDistance() * constraint->getMultiplier() << ',';
+}
+
+void OutputWriter::write_regression(std::ostream& out) const {
+  const RegressionData* regression = registry_.getController().getRegressionData();
+  if (regression == nullptr) {
+    out << kInvalid << kInvalid;
+    Logging::debug("OutputWriter::write_regression() no regression data available!");
+    return;
+  }
+  write_coefficient(out, regression->get_m(0));
+  write_coefficient(out, regression->getB());
+}
+
+void OutputWriter::write_anova(std::ostream& out) const {
+  const Controller& controller = registry_.getController();
+  const AnovaData* anova = controller.getAnovaData();
+  if (anova == nullptr || controller.getRegressionData() == nullptr) {
+    // The number of plots stays filled, so the line keeps its columns.
+    out << controller.getNumberOfSelectedPlots() << ',';
+    for (int field = 0; field < 7; ++field) out << kInvalid;
+    Logging::debug("OutputWriter::write_anova() no anova data available!");
+    return;
+  }
+  out << anova->getNumberOfPlots() << ',';
+  for (const double value : {anova->getSST(), anova->getSSR(), anova->getSSE(), anova->getMSE(),
+                             anova->getF(), anova->getRSquare(), anova->getR()}) {
+    write_value(out, value);
+  }
+}
+
+void OutputWriter::write_selected_plots(std::ostream& out) const {
+  const Controller& controller = registry_.getController();
+  const PlotSetList* sets = registry_.getPlotSetList();
+  if (controller.getPlotSetType() == kPlotBufferType) {
+    if (const PlotList* plots = find_plots(sets, kPlotBufferSetName)) plots->writeSelectedIds(out);
+    return;
+  }
+  const PlotList* predictors = find_plots(sets, kPlotPlotPredictorSetName);
+  const PlotList* responses = find_plots(sets, kPlotPlotResponseSetName);
+  if (predictors == nullptr || responses == nullptr) return;
+  // The k-th selected predictor plot is paired with the k-th selected
+  // response plot, as in the regression.
+  std::size_t predictor_position = 0;
+  std::size_t response_position = 0;
+  for (int pair = 0; pair < controller.getNumberOfSelectedPlots(); ++pair) {
+    const Plot* predictor = next_selected(*predictors, predictor_position);
+    const Plot* response = next_selected(*responses, response_position);
+    if (predictor == nullptr || response == nullptr) return;
+    out << "P_" << predictor->getId() << "/R_" << response->getId() << ',';
+  }
+}
+
+void OutputWriter::check_written(const std::ofstream& stream, const std::string& file_name,
+                                 std::string_view operation) {
+  if (!stream.fail()) return;
+  throw TavioException(std::string("OutputWriter::").append(operation).append("() '"), file_name,
+                       "' could not be written!", "");
 }
 
 std::string OutputWriter::close_streams() {

@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "run_control/tavio_registry.h"
@@ -40,6 +41,13 @@ class OutputWriter {
   const std::string& getRawFileName() const { return raw_file_name_; }
   const std::string& getAggregatedFileName() const { return aggregated_file_name_; }
   const std::string& getPlotsFileName() const { return plots_file_name_; }
+
+  // Writes the raw file's line for the current iteration (1-based number
+  // `iteration`) from the Controller and the Sampler, with the header line
+  // before the first one. Unavailable values are written INVALID. Does
+  // nothing without the statistics flag. Throws a TavioException when the
+  // file cannot be written.
+  void write_raw_statistics(std::uint16_t iteration);
 
   // Closes the open streams. Throws a TavioException naming the first file
   // whose data could not all be written (for example on a full disk).
@@ -66,6 +74,20 @@ class OutputWriter {
   // Closes the open streams with their log lines; the name of the first file
   // that lost data, or "".
   std::string close_streams();
+
+  // The raw file's column writers: each writes its fields, each field
+  // followed by ",".
+  void write_plot_header(std::ostream& out) const;
+  static void write_run(std::uint16_t iteration, std::ostream& out);
+  void write_duplicate(std::ostream& out) const;
+  void write_unique(std::ostream& out) const;
+  void write_constraint(std::ostream& out) const;
+  void write_regression(std::ostream& out) const;
+  void write_anova(std::ostream& out) const;
+  void write_selected_plots(std::ostream& out) const;
+  // Throws a TavioException naming the file when `stream` lost data.
+  static void check_written(const std::ofstream& stream, const std::string& file_name,
+                            std::string_view operation);
 
   TavioRegistry& registry_;
   std::string base_name_;

@@ -1,0 +1,231 @@
+// The raw file's header and lines, what is written for unavailable values,
+// and that lines written before a fault stay in the file.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/constraint.h"
+#include "model/plot.h"
+#include "model/plot_list.h"
+#include "model/plot_set.h"
+#include "output/output_support.h"
+#include "output/output_writer.h"
+#include "run_control/tavio_exception.h"
+#include "run_control/tavio_registry.h"
+#include "run_control/unset.h"
+#include "sampling/sampler.h"
+#include "statistics/anova_data.h"
+#include "statistics/regression_data.h"
+
+namespace tavio {
+namespace {
+
+using output_test::FakeController;
+using output_test::read_file;
+using output_test::ScratchDirectory;
+
+constexpr char kHeader[] =
+    "RUN,DUPLIC,UNIQUE,CONSTR,S_TYPE,C_VALUE,C_MULTIP,C_MVALUE,M,B,#PLOTS,SST,SSR,SSE,MSE,F,"
+    "R-SQUARE,R,P_1,P_2,P_3,\n";
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A plot set of the given plots (id, selected) in this order.
+void add_plot_set(PlotSetList& sets, std::string_view name, int kind,
+                  const std::vector<std::pair<const char*, bool>>& plots) {
+  auto list = std::make_unique<PlotList>();
+  for (const auto& [id, selected] : plots) {
+    auto plot = std::make_unique<Plot>(id);
+    if (selected) plot->select();
+    list->add(std::move(plot));
+  }
+  sets.add(std::make_unique<PlotSet>(std::move(list), nullptr, kind, name));
+}
+
+class RawRecordsTest : public ::testing::Test {
+ protected:
+  RawRecordsTest() {
+    regression_.set_m(1, 1.23456789);
+    regression_.setB(-12.25);
+    anova_.setNumberOfPlots(2);
+    anova_.setSST(1234.56789);
+    anova_.setSSR(0.0001);
+    anova_.setSSE(0.00001);
+    anova_.setMSE(1e10);
+    anova_.setF(123456789);
+    anova_.setRSquare(0.5);
+    anova_.setR(-0.70710678118);
+    controller_.constraint = &constraint_;
+    controller_.regression = &regression_;
+    controller_.anova = &anova_;
+    controller_.selected_plots = 2;
+  }
+
+  std::unique_ptr<OutputWriter> make_writer(bool statistics = true) {
+    return std::make_unique<OutputWriter>(registry_, base_, false, !statistics, statistics, input_,
+                                          console_);
+  }
+  // The raw file after the writer closed it.
+  std::string raw_file(OutputWriter& writer) {
+    writer.close_output_streams();
+    return read_file(base_ + "_raw.csv");
+  }
+
+  ScratchDirectory directory_;
+  std::string base_ = directory_.file("results");
+  TavioRegistry registry_;
+  FakeController controller_{registry_};
+  Sampler sampler_{registry_, 3, false, true};
+  DistanceConstraint constraint_{"DISTANCE", 50, 2, OUTSIDE};
+  RegressionData regression_{1};
+  AnovaData anova_;
+  std::istringstream input_;
+  std::ostringstream console_;
+};
+
+TEST_F(RawRecordsTest, HeaderOnceThenOneLinePerRunWithThePlotBufferIds) {
+  PlotSetList sets(registry_);
+  add_plot_set(sets, kPlotBufferSetName, kPlotBufferKind,
+               {{"12", true}, {"7", false}, {"40", true}});
+  const auto writer = make_writer();
+  writer->write_raw_statistics(1);
+  constraint_ = DistanceConstraint("DISTANCE", 250.5, 1, INSIDE);
+  writer->write_raw_statistics(2);
+  EXPECT_EQ(raw_file(*writer),
+            std::string(kHeader) +
+                "1,NO,YES,DISTANCE,OUTSIDE,50,2,100,1.234568,-12.250000,2,1234.56789,0.0001,"
+                "1e-05,1e+10,123456789,0.5,-0.7071067812,12,40,\n"
+                "2,NO,YES,DISTANCE,INSIDE,250.5,1,250.5,1.234568,-12.250000,2,1234.56789,0.0001,"
+                "1e-05,1e+10,123456789,0.5,-0.7071067812,12,40,\n");
+}
+
+TEST_F(RawRecordsTest, PlotPlotRunsPairTheKthSelectedPlotsOfBothSets) {
+  PlotSetList sets(registry_);
+  add_plot_set(sets, kPlotPlotPredictorSetName, kPlotPlotKind,
+               {{"3", true}, {"5", false}, {"9", true}, {"11", true}});
+  add_plot_set(sets, kPlotPlotResponseSetName, kPlotPlotKind,
+               {{"8", false}, {"2", true}, {"4", true}});
+  controller_.plot_set_type = 2;
+  const Sampler duplicates_allowed(registry_, 3, true, false);
+  const auto writer = make_writer();
+  writer->write_raw_statistics(1);
+  controller_.selected_plots = 1;
+  writer->write_raw_statistics(2);
+  const std::string values = "DISTANCE,OUTSIDE,50,2,100,1.234568,-12.250000,2,1234.56789,0.0001,"
+                             "1e-05,1e+10,123456789,0.5,-0.7071067812,";
+  EXPECT_EQ(raw_file(*writer), std::string(kHeader) + "1,YES,NO," + values + "P_3/R_2,P_9/R_4,\n" +
+                                   "2,YES,NO," + values + "P_3/R_2,\n");
+}
+
+// Columns 4 to 18 for unavailable or unusable values; no plot set exists,
+// so no plot columns follow.
+struct InvalidCase {
+  const char* name;
+  bool constraint, regression, anova;
+  double m, b, sst, ssr, sse, mse, f, r_square, r;
+  const char* columns;
+};
+
+class InvalidFieldsTest : public RawRecordsTest,
+                          public ::testing::WithParamInterface<InvalidCase> {};
+
+TEST_P(InvalidFieldsTest, KeepsTheLineAlignedWithTheHeader) {
+  const InvalidCase& c = GetParam();
+  regression_ = RegressionData(1);
+  regression_.set_m(1, c.m);
+  regression_.setB(c.b);
+  anova_.setSST(c.sst);
+  anova_.setSSR(c.ssr);
+  anova_.setSSE(c.sse);
+  anova_.setMSE(c.mse);
+  anova_.setF(c.f);
+  anova_.setRSquare(c.r_square);
+  anova_.setR(c.r);
+  controller_.constraint = c.constraint ? &constraint_ : nullptr;
+  controller_.regression = c.regression ? &regression_ : nullptr;
+  controller_.anova = c.anova ? &anova_ : nullptr;
+  controller_.selected_plots = 1;
+  const auto writer = make_writer();
+  writer->write_raw_statistics(7);
+  EXPECT_EQ(raw_file(*writer), std::string(kHeader) + "7,NO,YES," + c.columns + "\n");
+}
+
+constexpr double U = kUnsetDouble;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InvalidFieldsTest,
+    ::testing::Values(
+        InvalidCase{"NoConstraintNoResults", false, false, false, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                    "INVALID,INVALID,INVALID,INVALID,INVALID,INVALID,INVALID,1,INVALID,INVALID,"
+                    "INVALID,INVALID,INVALID,INVALID,INVALID,"},
+        InvalidCase{"RegressionWithoutAnova", true, true, false, 0.5, 0, 1, 1, 1, 1, 1, 1, 1,
+                    "DISTANCE,OUTSIDE,50,2,100,0.500000,0.000000,1,INVALID,INVALID,INVALID,"
+                    "INVALID,INVALID,INVALID,INVALID,"},
+        InvalidCase{"AnovaWithoutRegression", true, false, true, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+                    "DISTANCE,OUTSIDE,50,2,100,INVALID,INVALID,1,INVALID,INVALID,INVALID,"
+                    "INVALID,INVALID,INVALID,INVALID,"},
+        InvalidCase{"UnsetAndNonFiniteValues", true, true, true, U, kNaN, 5, U, kNaN, kInf,
+                    -kInf, U, 0.25,
+                    "DISTANCE,OUTSIDE,50,2,100,INVALID,INVALID,2,5,INVALID,INVALID,INVALID,"
+                    "INVALID,INVALID,0.25,"},
+        InvalidCase{"CoefficientsBeyondSinglePrecision", true, true, true, 1e39, -1e39, 0, 0, 0,
+                    0, 0, 0, 0,
+                    "DISTANCE,OUTSIDE,50,2,100,INVALID,INVALID,2,0,0,0,0,0,0,0,"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RawRecordsTest, WithoutStatisticsNothingIsWritten) {
+  const auto writer = make_writer(false);
+  writer->write_raw_statistics(1);
+  EXPECT_EQ(writer->getRawFileName(), "");
+  EXPECT_FALSE(std::filesystem::exists(base_ + "_raw.csv"));
+}
+
+TEST_F(RawRecordsTest, LinesWrittenBeforeAFaultStayInTheFile) {
+  try {
+    const auto writer = make_writer();
+    for (std::uint16_t run = 1; run <= 3; ++run) writer->write_raw_statistics(run);
+    throw TavioException("a later fault", "", "", "");
+  } catch (const TavioException&) {
+  }
+  const std::string raw = read_file(base_ + "_raw.csv");
+  EXPECT_EQ(raw.rfind(kHeader, 0), 0u);
+  EXPECT_EQ(std::count(raw.begin(), raw.end(), '\n'), 4);
+  EXPECT_NE(raw.find("\n3,NO,YES,DISTANCE,"), std::string::npos);
+}
+
+TEST_F(RawRecordsTest, AFileThatCannotTakeTheDataEndsTheRun) {
+  std::filesystem::create_symlink("/dev/full", base_ + "_raw.csv");
+  input_.str("y");
+  {
+    const auto writer = make_writer();
+    writer->write_raw_statistics(1);
+    try {
+      writer->close_output_streams();
+      ADD_FAILURE() << "no fault reported";
+    } catch (const TavioException& fault) {
+      EXPECT_EQ(std::string(fault.what()), "TavioException: OutputWriter::close_output_streams() '" +
+                                               base_ + "_raw.csv' could not be written!");
+    }
+  }
+  input_.clear();
+  input_.str("y y");
+  const auto writer = make_writer();
+  try {
+    for (std::uint16_t run = 1; run < 10000; ++run) writer->write_raw_statistics(run);
+    ADD_FAILURE() << "no fault reported";
+  } catch (const TavioException& fault) {
+    EXPECT_EQ(std::string(fault.what()), "TavioException: OutputWriter::write_raw_statistics() '" +
+                                             base_ + "_raw.csv' could not be written!");
+  }
+}
+
+}  // namespace
+}  // namespace tavio
