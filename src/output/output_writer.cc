@@ -2,16 +2,19 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <iomanip>
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "model/constraint.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
 #include "model/plot_set.h"
+#include "observers/observer.h"
 #include "run_control/controller.h"
 #include "run_control/logging.h"
 #include "run_control/tavio_exception.h"
@@ -59,6 +62,10 @@ void write_coefficient(std::ostream& out, double value) {
     out << float_to_text(static_cast<float>(value)) << ',';
   }
 }
+
+// The plot observer writes the plots file; the others give the aggregated
+// file its column groups.
+bool is_plot_observer(const Observer* observer) { return observer->getName() == "PlotObserver"; }
 
 // The plots of the named set, or nullptr when there is no such set.
 const PlotList* find_plots(const PlotSetList* sets, std::string_view name) {
@@ -191,6 +198,42 @@ void OutputWriter::write_raw_statistics(std::uint16_t iteration) {
   raw_ << '\n';
   check_written(raw_, raw_file_name_, "write_raw_statistics");
   Logging::debug("OutputWriter::write_raw_statistics(", number, ") DONE.");
+}
+
+void OutputWriter::write_aggregated_statistics() {
+  if (!statistics_) return;
+  Logging::debug("OutputWriter::write_aggregated_statistics()...");
+  const std::vector<Observer*>& observers = registry_.getObservers();
+  if (aggregated_header_pending_) {
+    aggregated_ << "CONSTR,S_TYPE,C_VALUE,C_MULTIP,C_MVALUE,";
+    for (const Observer* observer : observers) {
+      if (!is_plot_observer(observer)) observer->report_variable_names(aggregated_);
+    }
+    aggregated_ << '\n';
+    aggregated_header_pending_ = false;
+  }
+  write_constraint(aggregated_);
+  for (const Observer* observer : observers) {
+    if (!is_plot_observer(observer)) observer->report_variable_values(aggregated_);
+  }
+  aggregated_ << '\n';
+  check_written(aggregated_, aggregated_file_name_, "write_aggregated_statistics");
+  Logging::debug("OutputWriter::write_aggregated_statistics() DONE.");
+}
+
+void OutputWriter::write_plot_data() {
+  if (!write_plots_) return;
+  Logging::debug("OutputWriter::write_plot_data()...");
+  console_out_ << "\n\nWriting plot data " << std::flush;
+  const std::vector<Observer*>& observers = registry_.getObservers();
+  const auto plot_observer = std::find_if(observers.begin(), observers.end(), is_plot_observer);
+  if (plot_observer != observers.end()) {
+    (*plot_observer)->report_variable_names(plots_);
+    (*plot_observer)->report_variable_values(plots_);
+  }
+  console_out_ << '\n' << std::flush;
+  check_written(plots_, plots_file_name_, "write_plot_data");
+  Logging::debug("OutputWriter::write_plot_data() DONE.");
 }
 
 void OutputWriter::write_plot_header(std::ostream& out) const {

@@ -49,6 +49,19 @@ class OutputWriter {
   // file cannot be written.
   void write_raw_statistics(std::uint16_t iteration);
 
+  // Writes the aggregated file's line for the constraint just completed: its
+  // five constraint columns and the value group of every observer but the
+  // plot observer, in registry order, with the header line before the first
+  // one. Call after the observers' calc_stats. Does nothing without the
+  // statistics flag. Throws a TavioException when the file cannot be
+  // written.
+  void write_aggregated_statistics();
+
+  // Has the plot observer write the whole plots file. Does nothing without
+  // the write-plots flag. Throws a TavioException when the file cannot be
+  // written.
+  void write_plot_data();
+
   // Closes the open streams. Throws a TavioException naming the first file
   // whose data could not all be written (for example on a full disk).
   // Calling it again only logs.
