@@ -1,0 +1,161 @@
+#include "chart/chart_model.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "chart/chart_error.h"
+#include "chart/chart_test_support.h"
+
+namespace tavio::chart {
+namespace {
+
+Chart chart_of(const testing::AggregatedFile& file,
+               const std::vector<const Quantity*>& quantities = default_quantities()) {
+  std::istringstream in(file.text());
+  return build_chart(AggregatedTable::parse(in, "test_aggr.csv"), quantities, "title");
+}
+
+std::vector<double> xs(const ChartSeries& series) {
+  std::vector<double> result;
+  for (const ChartPoint& point : series.points) result.push_back(point.x);
+  return result;
+}
+
+TEST(QuantityTest, FindsPrefixesInAnyCaseAndTheRSquareAliases) {
+  EXPECT_EQ(find_quantity("rr").prefix, "RR");
+  EXPECT_EQ(find_quantity("R-square").prefix, "RR");
+  EXPECT_EQ(find_quantity("R2").prefix, "RR");
+  EXPECT_EQ(find_quantity("r").prefix, "R");
+  EXPECT_EQ(find_quantity("Plt").prefix, "PLT");
+  try {
+    find_quantity("RSQ");
+    ADD_FAILURE() << "accepted";
+  } catch (const ChartError& error) {
+    EXPECT_STREQ(error.what(),
+                 "unknown quantity 'RSQ'; known quantities: PLT (plots per run), SST (total "
+                 "sum of squares), SSR (regression sum of squares), SSE (error sum of "
+                 "squares), MSE (mean square error), F (F value), RR (R-square), R "
+                 "(correlation R)");
+  }
+}
+
+TEST(ChartModelTest, OnePanelPerQuantityAndOneSeriesPerSampleTypeInDistanceOrder) {
+  testing::AggregatedFile file;
+  file.row("INSIDE", "200", 5);
+  file.row("OUTSIDE", "300", 5);
+  file.row("INSIDE", "50", 5);
+  file.row("OUTSIDE", "100", 5);
+  const std::size_t row = file.row("OUTSIDE", "150.5", 5);
+  file.set(row, "F-MEAN", "12.25");
+  file.set(row, "F-KON", "1.5");
+  file.set(row, "F-MIN", "3");
+  file.set(row, "F-MAX", "40");
+
+  const Chart chart = chart_of(file, {&find_quantity("F"), &find_quantity("R"),
+                                      &find_quantity("F")});
+
+  EXPECT_EQ(chart.title, "title");
+  ASSERT_EQ(chart.panels.size(), 2u);  // the repeated F is drawn once
+  EXPECT_EQ(chart.panels[0].quantity->prefix, "F");
+  EXPECT_EQ(chart.panels[1].quantity->prefix, "R");
+  const std::vector<ChartSeries>& series = chart.panels[0].series;
+  ASSERT_EQ(series.size(), 2u);
+  EXPECT_EQ(series[0].name, "OUTSIDE");
+  EXPECT_EQ(xs(series[0]), (std::vector<double>{100, 150.5, 300}));
+  EXPECT_EQ(series[1].name, "INSIDE");
+  EXPECT_EQ(xs(series[1]), (std::vector<double>{50, 200}));
+  const ChartPoint& point = series[0].points[1];
+  EXPECT_EQ(point.mean, 12.25);
+  EXPECT_EQ(point.half_width, 1.5);
+  EXPECT_EQ(point.min, 3.0);
+  EXPECT_EQ(point.max, 40.0);
+  EXPECT_TRUE(chart.notes.empty());
+}
+
+TEST(ChartModelTest, RowsWithoutRunsOrConstraintAreLeftOutWithNotes) {
+  testing::AggregatedFile file;
+  file.row("OUTSIDE", "100", 5);
+  file.row("OUTSIDE", "1600", 0);
+  file.row("INVALID", "INVALID", 5);
+  file.row("INSIDE", "50", 0);
+
+  const Chart chart = chart_of(file);
+
+  for (const ChartPanel& panel : chart.panels) {
+    ASSERT_EQ(panel.series.size(), 1u);
+    EXPECT_EQ(xs(panel.series[0]), (std::vector<double>{100}));
+  }
+  EXPECT_EQ(chart.notes, (std::vector<std::string>{
+                             "Left out, RUNS 0: OUTSIDE 1600 (line 3); INSIDE 50 (line 5).",
+                             "Left out, no constraint data (INVALID): line 4."}));
+}
+
+TEST(ChartModelTest, InvalidValuesAreLeftOutOfTheirPointOnly) {
+  testing::AggregatedFile file;
+  const std::size_t no_interval = file.row("OUTSIDE", "100", 5);
+  file.set(no_interval, "R-KON", "INVALID");
+  const std::size_t no_mean = file.row("OUTSIDE", "200", 5);
+  file.set(no_mean, "R-MEAN", "INVALID");
+  file.set(no_mean, "R-MIN", "INVALID");
+  const std::size_t nothing = file.row("OUTSIDE", "300", 5);
+  for (const char* column : {"R-MEAN", "R-MIN", "R-MAX"}) file.set(nothing, column, "INVALID");
+  // MIN above MAX: the quantity had no valid run in this row.
+  const std::size_t no_valid_run = file.row("OUTSIDE", "400", 5);
+  file.set(no_valid_run, "R-MIN", "65000");
+  file.set(no_valid_run, "R-MAX", "-65000");
+
+  const Chart chart = chart_of(file, {&find_quantity("R"), &find_quantity("RR")});
+
+  const std::vector<ChartPoint>& points = chart.panels[0].series[0].points;
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0].x, 100);
+  EXPECT_EQ(points[0].mean, 0.5);
+  EXPECT_FALSE(points[0].half_width);
+  EXPECT_EQ(points[1].x, 200);
+  EXPECT_FALSE(points[1].mean);
+  EXPECT_FALSE(points[1].min);
+  EXPECT_EQ(points[1].max, 0.9);
+  EXPECT_EQ(chart.panels[1].series[0].points.size(), 4u);  // RR is untouched
+  EXPECT_EQ(chart.notes,
+            (std::vector<std::string>{
+                "Left out, INVALID values: R-KON at OUTSIDE 100 (line 2); R-MEAN, R-MIN at "
+                "OUTSIDE 200 (line 3); R-MEAN, R-MIN, R-MAX at OUTSIDE 300 (line 4).",
+                "Left out, no valid run of the quantity (MIN above MAX): R at OUTSIDE 400 "
+                "(line 5)."}));
+}
+
+TEST(ChartModelTest, MixedMultipliersSplitTheSeries) {
+  testing::AggregatedFile file;
+  file.row("OUTSIDE", "100", 5, "1");
+  file.row("OUTSIDE", "100", 5, "2");
+  file.row("INSIDE", "100", 5, "2");
+
+  const Chart chart = chart_of(file);
+
+  std::vector<std::string> names;
+  for (const ChartSeries& series : chart.panels[0].series) names.push_back(series.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"OUTSIDE, multiplier 1", "OUTSIDE, multiplier 2",
+                                             "INSIDE, multiplier 2"}));
+}
+
+TEST(ChartModelTest, LongNotesCountWhatTheyDoNotList) {
+  testing::AggregatedFile file;
+  file.row("OUTSIDE", "1", 5);
+  for (int distance = 10; distance <= 90; distance += 10) {
+    file.row("INSIDE", std::to_string(distance), 0);
+  }
+  const Chart chart = chart_of(file);
+  ASSERT_EQ(chart.notes.size(), 1u);
+  EXPECT_TRUE(chart.notes[0].ends_with("; INSIDE 60 (line 8) and 3 more.")) << chart.notes[0];
+}
+
+TEST(ChartModelTest, NothingToDrawIsAnError) {
+  testing::AggregatedFile file;
+  file.row("OUTSIDE", "100", 0);
+  file.row("INVALID", "INVALID", 3);
+  EXPECT_THROW(chart_of(file), ChartError);
+}
+
+}  // namespace
+}  // namespace tavio::chart

@@ -1,0 +1,185 @@
+#include "chart/chart_test_support.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "chart/quantity.h"
+
+extern char** environ;
+
+namespace tavio::chart::testing {
+namespace {
+
+const std::map<std::string, std::string> kDefaultStatistics = {
+    {"MEAN", "0.5"}, {"MIN", "0.1"}, {"MAX", "0.9"},
+    {"VAR", "0.01"}, {"KON", "0.02"}, {"SDE", "0.01"}};
+
+std::vector<std::string> columns() {
+  std::vector<std::string> names = {"CONSTR", "S_TYPE", "C_VALUE", "C_MULTIP", "C_MVALUE",
+                                    "RUNS"};
+  for (const Quantity& quantity : known_quantities()) {
+    for (std::string_view statistic : kStatistics) {
+      names.push_back(column_name(quantity, statistic));
+    }
+  }
+  return names;
+}
+
+std::vector<std::string> environment_with(const std::map<std::string, std::string>& changes) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text(*entry);
+    if (!changes.contains(text.substr(0, text.find('=')))) entries.push_back(text);
+  }
+  for (const auto& [name, value] : changes) entries.push_back(name + "=" + value);
+  return entries;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> result;
+  for (std::string& text : texts) result.push_back(text.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+}  // namespace
+
+ScratchDirectory::ScratchDirectory() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("tavio-chart-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> ScratchDirectory::entries() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::size_t AggregatedFile::row(const std::string& sample_type, const std::string& distance,
+                                int runs, const std::string& multiplier) {
+  std::map<std::string, std::string> cells = {
+      {"CONSTR", "DISTANCE"}, {"S_TYPE", sample_type},   {"C_VALUE", distance},
+      {"C_MULTIP", multiplier}, {"C_MVALUE", distance}, {"RUNS", std::to_string(runs)}};
+  for (const Quantity& quantity : known_quantities()) {
+    for (const auto& [statistic, value] : kDefaultStatistics) {
+      cells[column_name(quantity, statistic)] = value;
+    }
+  }
+  rows_.push_back(std::move(cells));
+  return rows_.size() - 1;
+}
+
+void AggregatedFile::set(std::size_t row, const std::string& column, const std::string& text) {
+  rows_.at(row).at(column) = text;
+}
+
+std::string AggregatedFile::header() const {
+  std::string line;
+  for (const std::string& column : columns()) line += column + ",";
+  return line + "\n";
+}
+
+std::string AggregatedFile::text() const {
+  std::string text = header();
+  for (const auto& cells : rows_) {
+    for (const std::string& column : columns()) text += cells.at(column) + ",";
+    text += "\n";
+  }
+  return text;
+}
+
+std::filesystem::path example_file() {
+  return std::filesystem::path(CHART_TEST_DATA) / "example_aggr.csv";
+}
+
+ProcessResult run_chart_binary(const std::vector<std::string>& arguments,
+                               const std::filesystem::path& directory,
+                               const std::map<std::string, std::string>& environment) {
+  const ScratchDirectory capture;
+  const std::string out_path = (capture.path() / "out").string();
+  const std::string err_path = (capture.path() / "err").string();
+  std::vector<std::string> argv_texts = {TAVIO_CHART_BINARY};
+  argv_texts.insert(argv_texts.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> env_texts = environment_with(environment);
+  std::vector<char*> argv = pointers(argv_texts);
+  std::vector<char*> envp = pointers(env_texts);
+  const std::string where = directory.string();
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int in = ::open("/dev/null", O_RDONLY);
+    if (out >= 0 && err >= 0 && in >= 0 && ::dup2(in, 0) >= 0 && ::dup2(out, 1) >= 0 &&
+        ::dup2(err, 2) >= 0 && ::chdir(where.c_str()) == 0) {
+      ::execve(argv[0], argv.data(), envp.data());
+    }
+    ::_exit(126);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out_path),
+          read_file(err_path)};
+}
+
+bool gnuplot_available() {
+  const char* path = std::getenv("PATH");
+  std::istringstream directories(path ? path : "");
+  std::string directory;
+  while (std::getline(directories, directory, ':')) {
+    const std::filesystem::path candidate = std::filesystem::path(directory) / "gnuplot";
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+std::pair<std::uint32_t, std::uint32_t> png_size(const std::filesystem::path& path) {
+  const std::string bytes = read_file(path);
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+      bytes.compare(12, 4, "IHDR") != 0) {
+    return {0, 0};
+  }
+  const auto big_endian = [&](std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+  };
+  return {big_endian(16), big_endian(20)};
+}
+
+}  // namespace tavio::chart::testing

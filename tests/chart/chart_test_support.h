@@ -1,0 +1,76 @@
+// Helpers of the chart tests: scratch directories, aggregated files built
+// from the layout with chosen cells, running the tavio-chart binary with
+// its own environment, and reading image sizes.
+#ifndef TAVIO_TESTS_CHART_CHART_TEST_SUPPORT_H_
+#define TAVIO_TESTS_CHART_CHART_TEST_SUPPORT_H_
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavio::chart::testing {
+
+// A fresh directory under the system's temporary directory, removed with
+// its contents at the end of the test.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Names of the entries in the directory, sorted.
+  std::vector<std::string> entries() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+void write_file(const std::filesystem::path& path, const std::string& text);
+std::string read_file(const std::filesystem::path& path);
+
+// An aggregated file with the layout's 54 columns. Every summary cell
+// starts with a plausible number (MEAN 0.5, MIN 0.1, MAX 0.9, VAR 0.01,
+// KON 0.02, SDE 0.01); set() replaces one cell by any text.
+class AggregatedFile {
+ public:
+  // Adds a constraint row; returns its index (0 for the first row).
+  std::size_t row(const std::string& sample_type, const std::string& distance, int runs,
+                  const std::string& multiplier = "1");
+  void set(std::size_t row, const std::string& column, const std::string& text);
+  std::string header() const;
+  std::string text() const;
+
+ private:
+  std::vector<std::map<std::string, std::string>> rows_;
+};
+
+// The example file shipped with the tests (OUTSIDE and INSIDE rows, one
+// OUTSIDE row with RUNS 0).
+std::filesystem::path example_file();
+
+struct ProcessResult {
+  int status = -1;  // exit status; -1 when the process did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the built tavio-chart with arguments in directory, its environment
+// the test's with the given variables replaced.
+ProcessResult run_chart_binary(const std::vector<std::string>& arguments,
+                               const std::filesystem::path& directory,
+                               const std::map<std::string, std::string>& environment = {});
+
+// Whether an executable gnuplot is on PATH.
+bool gnuplot_available();
+
+// Width and height from a PNG file's IHDR chunk; (0, 0) when it is no PNG.
+std::pair<std::uint32_t, std::uint32_t> png_size(const std::filesystem::path& path);
+
+}  // namespace tavio::chart::testing
+
+#endif  // TAVIO_TESTS_CHART_CHART_TEST_SUPPORT_H_

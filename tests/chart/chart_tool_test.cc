@@ -1,0 +1,206 @@
+#include "chart/chart_tool.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "chart/chart_test_support.h"
+
+namespace tavio::chart {
+namespace {
+
+using testing::ScratchDirectory;
+
+#define SKIP_WITHOUT_GNUPLOT()                                              \
+  if (!testing::gnuplot_available()) {                                      \
+    GTEST_SKIP() << "gnuplot is not installed (apt-get install gnuplot-nox)"; \
+  }
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun run_tool(const std::vector<std::string>& arguments) {
+  std::ostringstream out, err;
+  const int status = run_chart_tool(arguments, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// Texts of every <text> element of an SVG, with their nested spans.
+void collect_texts(const tinyxml2::XMLElement* element, std::vector<std::string>& texts) {
+  for (; element != nullptr; element = element->NextSiblingElement()) {
+    if (std::string(element->Name()) == "text") {
+      std::string text;
+      for (const tinyxml2::XMLNode* node = element->FirstChild(); node; node = node->NextSibling()) {
+        if (node->ToText()) text += node->Value();
+      }
+      texts.push_back(text);
+    }
+    collect_texts(element->FirstChildElement(), texts);
+  }
+}
+
+std::size_t count(const std::vector<std::string>& texts, const std::string& wanted) {
+  return static_cast<std::size_t>(std::count(texts.begin(), texts.end(), wanted));
+}
+
+TEST(ChartToolTest, PngHasTheRequestedSize) {
+  SKIP_WITHOUT_GNUPLOT();
+  const ScratchDirectory scratch;
+  const std::filesystem::path png = scratch.path() / "chart.png";
+
+  const ToolRun run = run_tool({testing::example_file().string(), "-o", png.string(), "R", "RR",
+                                "F", "--size", "640x1100"});
+
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(testing::png_size(png), std::make_pair(640u, 1100u));
+  EXPECT_EQ(run.out, "tavio-chart: wrote " + png.string() +
+                         " (3 panels)\n  Left out, RUNS 0: OUTSIDE 1600 (line 7).\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(ChartToolTest, SvgParsesWithOnePanelPerQuantityAndNotesOnWhatWasLeftOut) {
+  SKIP_WITHOUT_GNUPLOT();
+  const ScratchDirectory scratch;
+  testing::AggregatedFile file;
+  file.row("OUTSIDE", "100", 20);
+  file.row("OUTSIDE", "200", 0);
+  const std::size_t row = file.row("INSIDE", "300", 20);
+  file.set(row, "RR-KON", "INVALID");
+  testing::write_file(scratch.path() / "small_aggr.csv", file.text());
+  const std::filesystem::path svg = scratch.path() / "chart.svg";
+
+  const ToolRun run =
+      run_tool({(scratch.path() / "small_aggr.csv").string(), "rr", "PLT", "R", "-o", svg.string()});
+
+  ASSERT_EQ(run.status, 0) << run.err;
+  tinyxml2::XMLDocument document;
+  ASSERT_EQ(document.LoadFile(svg.c_str()), tinyxml2::XML_SUCCESS) << document.ErrorStr();
+  const tinyxml2::XMLElement* root = document.RootElement();
+  ASSERT_STREQ(root->Name(), "svg");
+  EXPECT_STREQ(root->Attribute("width"), "1000");
+  std::vector<std::string> texts;
+  collect_texts(root, texts);
+  EXPECT_EQ(count(texts, "Aggregated results of small_aggr.csv"), 1u);
+  EXPECT_EQ(count(texts, "RR: R-square"), 1u);
+  EXPECT_EQ(count(texts, "PLT: plots per run"), 1u);
+  EXPECT_EQ(count(texts, "R: correlation R"), 1u);
+  EXPECT_EQ(count(texts, "Constraint distance (C_VALUE)"), 3u);
+  EXPECT_EQ(count(texts, "Left out, RUNS 0: OUTSIDE 200 (line 3)."), 1u);
+  EXPECT_EQ(count(texts, "Left out, INVALID values: RR-KON at INSIDE 300 (line 4)."), 1u);
+}
+
+TEST(ChartToolTest, FileNamesWithCommandsRunNothing) {
+  SKIP_WITHOUT_GNUPLOT();
+  // gnuplot runs in a private directory under TMPDIR, here the scratch
+  // directory, so "cd .." would put PWNED beside the input.
+  const std::string names[] = {
+      "x`touch PWNED`.csv",
+      "x`cd ..;touch PWNED`.csv",
+      "x'.system('cd ..;touch PWNED').'.csv",
+      "x\nsystem('cd ..;touch PWNED')\n.csv",
+      "x\"`cd ..;touch PWNED`\".csv",
+      "x$(cd ..;touch PWNED);@x.csv",
+  };
+  const std::string example = testing::read_file(testing::example_file());
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const ScratchDirectory scratch;
+    testing::write_file(scratch.path() / name, example);
+
+    const testing::ProcessResult run = testing::run_chart_binary(
+        {"-o", "out.svg", "--", name}, scratch.path(), {{"TMPDIR", scratch.path().string()}});
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(scratch.entries(), (std::vector<std::string>{"out.svg", name}));
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.LoadFile((scratch.path() / "out.svg").c_str()), tinyxml2::XML_SUCCESS);
+    std::vector<std::string> texts;
+    collect_texts(document.RootElement(), texts);
+    std::string shown = name;
+    std::replace(shown.begin(), shown.end(), '\n', '?');
+    EXPECT_EQ(count(texts, "Aggregated results of " + shown), 1u);
+  }
+}
+
+struct Failure {
+  const char* what;
+  std::vector<std::string> arguments;
+  int status;
+  std::string message;  // expected part of stderr
+};
+
+TEST(ChartToolTest, ErrorsExplainThemselvesAndSetTheExitStatus) {
+  const ScratchDirectory scratch;
+  testing::write_file(scratch.path() / "empty_aggr.csv", "");
+  testing::write_file(scratch.path() / "RESULTS_raw.csv",
+                      "RUN,DUPLIC,UNIQUE,CONSTR,S_TYPE,C_VALUE,C_MULTIP,C_MVALUE,M,B,#PLOTS,"
+                      "SST,SSR,SSE,MSE,F,R-SQUARE,R,P_1,\n");
+  const std::string example = testing::example_file().string();
+  const Failure failures[] = {
+      {"empty file", {"empty_aggr.csv", "-o", "c.png"}, 1,
+       "tavio-chart: empty_aggr.csv is empty\n"},
+      {"raw file", {"RESULTS_raw.csv", "-o", "c.png"}, 1,
+       "RESULTS_raw.csv is not an aggregated result file"},
+      {"missing file", {"none_aggr.csv", "-o", "c.png"}, 1,
+       "cannot open none_aggr.csv: No such file or directory"},
+      {"directory", {".", "-o", "c.png"}, 1, "is a directory"},
+      {"unknown quantity", {example, "R", "RSQ", "-o", "c.png"}, 1,
+       "unknown quantity 'RSQ'; known quantities: PLT (plots per run), SST"},
+      {"no arguments", {}, 2, "no aggregated result file given\nusage: tavio-chart"},
+      {"no output", {example}, 2, "no output file given"},
+      {"output without value", {example, "-o"}, 2, "option -o needs a value"},
+      {"wrong extension", {example, "-o", "c.jpg"}, 2, "must end in .png or .svg: c.jpg"},
+      {"bad size", {example, "-o", "c.png", "--size", "800by600"}, 2,
+       "WIDTHxHEIGHT in pixels"},
+      {"size too small", {example, "-o", "c.png", "--size=800x100"}, 2,
+       "size 800x100 is too small for 2 panel(s)"},
+      {"unknown option", {example, "-o", "c.png", "--log"}, 2, "unknown option --log"},
+  };
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(failure.what);
+    const testing::ProcessResult run =
+        testing::run_chart_binary(failure.arguments, scratch.path());
+    EXPECT_EQ(run.status, failure.status);
+    EXPECT_NE(run.err.find(failure.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() / "c.png"));
+}
+
+TEST(ChartToolTest, MissingOrFailingGnuplotIsReported) {
+  const ScratchDirectory scratch;
+  const std::filesystem::path empty = scratch.path() / "empty";
+  const std::filesystem::path failing = scratch.path() / "failing";
+  std::filesystem::create_directories(empty);
+  std::filesystem::create_directories(failing);
+  testing::write_file(failing / "gnuplot", "#!/bin/sh\necho 'line 3: broken' >&2\nexit 3\n");
+  ::chmod((failing / "gnuplot").c_str(), 0755);
+  const std::vector<std::string> arguments = {testing::example_file().string(), "-o", "c.png"};
+
+  const testing::ProcessResult missing =
+      testing::run_chart_binary(arguments, scratch.path(), {{"PATH", empty.string()}});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err,
+            "tavio-chart: gnuplot was not found; install it with: apt-get install gnuplot-nox\n");
+
+  const testing::ProcessResult failed = testing::run_chart_binary(
+      arguments, scratch.path(), {{"PATH", failing.string()}, {"TMPDIR", scratch.path().string()}});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err, "tavio-chart: gnuplot failed with exit status 3:\nline 3: broken\n");
+  EXPECT_EQ(scratch.entries(), (std::vector<std::string>{"empty", "failing"}));
+}
+
+TEST(ChartToolTest, HelpPrintsTheUsage) {
+  const ToolRun run = run_tool({"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out.starts_with("usage: tavio-chart RESULTS_aggr.csv [QUANTITY...] -o"));
+}
+
+}  // namespace
+}  // namespace tavio::chart

@@ -1,0 +1,75 @@
+#include "chart/gnuplot_script.h"
+
+#include <gtest/gtest.h>
+
+#include "chart/chart_error.h"
+
+namespace tavio::chart {
+namespace {
+
+TEST(GnuplotQuoteTest, OutsideTextCannotLeaveItsSingleQuotedString) {
+  const struct {
+    std::string text;
+    std::string quoted;
+  } cases[] = {
+      {"RESULTS_aggr.csv", "'RESULTS_aggr.csv'"},
+      {"x`touch PWNED`.csv", "'x`touch PWNED`.csv'"},  // no expansion in single quotes
+      {"a'.system('id').'b", "'a''.system(''id'').''b'"},
+      {"one\nsystem('id')\r\t", "'one?system(''id'')?" "?'"},
+      {"caf\xC3\xA9 \xE2\x82\xAC", "'caf\xC3\xA9 \xE2\x82\xAC'"},
+      {"bad \xC3 \xFF \xE0\x80\x80 \xED\xA0\x80 end", "'bad ? ? ??? ??? end'"},
+      {"\x7F@macro", "'?@macro'"},
+  };
+  for (const auto& [text, quoted] : cases) {
+    EXPECT_EQ(gnuplot_quote(text), quoted) << text;
+  }
+}
+
+class GnuplotJobTest : public ::testing::Test {
+ protected:
+  GnuplotJobTest() {
+    ChartSeries outside{"OUTSIDE", {{100, 0.5, 0.1, 0.2, 0.9}, {200, 0.4, std::nullopt, 0.1, 0.8}}};
+    ChartSeries inside{"INSIDE", {{50, std::nullopt, std::nullopt, std::nullopt, 0.7}}};
+    chart_.title = "Aggregated results of a'b.csv";
+    chart_.panels.push_back({&find_quantity("R"), {outside, inside}});
+    chart_.panels.push_back({&find_quantity("F"), {}});
+    chart_.notes = {"Left out, RUNS 0: OUTSIDE 1600 (line 7)."};
+  }
+
+  Chart chart_;
+};
+
+TEST_F(GnuplotJobTest, DataBlocksHoldOnlyTheValuesThatExist) {
+  const GnuplotJob job = make_gnuplot_job(chart_, ImageFormat::kPng, std::nullopt);
+  EXPECT_EQ(job.data,
+            "# OUTSIDE MEAN KON\n100 0.5 0.10000000000000001\n200 0.40000000000000002 NaN\n\n\n"
+            "# OUTSIDE MIN MAX\n100 0.20000000000000001 0.90000000000000002\n"
+            "200 0.10000000000000001 0.80000000000000004\n\n\n"
+            "# INSIDE MIN MAX\n50 NaN 0.69999999999999996\n\n\n");
+  EXPECT_NE(job.script.find("index 2 using 1:3 with points"), std::string::npos);
+  EXPECT_EQ(job.script.find("index 3"), std::string::npos);
+  EXPECT_NE(job.script.find("'no valid values'"), std::string::npos);  // the empty F panel
+}
+
+TEST_F(GnuplotJobTest, ScriptNamesOnlyItsOwnFilesAndQuotesTheTitle) {
+  const GnuplotJob job = make_gnuplot_job(chart_, ImageFormat::kSvg, ImageSize{800, 700});
+  EXPECT_EQ(job.script.rfind("set terminal svg size 800,700 ", 0), 0u);
+  EXPECT_NE(job.script.find("set output 'chart.svg'\n"), std::string::npos);
+  EXPECT_NE(job.script.find("set multiplot title 'Aggregated results of a''b.csv'"),
+            std::string::npos);
+  EXPECT_NE(job.script.find("'Left out, RUNS 0: OUTSIDE 1600 (line 7).' at screen"),
+            std::string::npos);
+  EXPECT_EQ(job.script.find('`'), std::string::npos);
+  EXPECT_EQ(job.script.find('"'), std::string::npos);
+}
+
+TEST_F(GnuplotJobTest, DefaultHeightGrowsWithThePanelsAndTooSmallSizesAreRefused) {
+  EXPECT_EQ(make_gnuplot_job(chart_, ImageFormat::kPng, std::nullopt).script.rfind(
+                "set terminal pngcairo size 1000,673 ", 0),
+            0u);  // title 48 + 2 x 300 + one note line 25
+  EXPECT_THROW(make_gnuplot_job(chart_, ImageFormat::kPng, ImageSize{1000, 200}), UsageError);
+  EXPECT_THROW(make_gnuplot_job(chart_, ImageFormat::kPng, ImageSize{300, 2000}), UsageError);
+}
+
+}  // namespace
+}  // namespace tavio::chart
