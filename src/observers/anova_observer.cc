@@ -1,0 +1,102 @@
+#include "observers/anova_observer.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "run_control/controller.h"
+#include "run_control/logging.h"
+#include "run_control/unset.h"
+#include "statistics/anova_data.h"
+
+namespace tavio {
+
+namespace {
+
+struct Quantity {
+  std::string_view header;
+  double (*read)(const AnovaData&);
+};
+
+// The quantities in the order of the column group.
+constexpr std::array<Quantity, 8> kQuantities{{
+    {"PLT", [](const AnovaData& d) { return static_cast<double>(d.getNumberOfPlots()); }},
+    {"SST", [](const AnovaData& d) { return d.getSST(); }},
+    {"SSR", [](const AnovaData& d) { return d.getSSR(); }},
+    {"SSE", [](const AnovaData& d) { return d.getSSE(); }},
+    {"MSE", [](const AnovaData& d) { return d.getMSE(); }},
+    {"F", [](const AnovaData& d) { return d.getF(); }},
+    {"RR", [](const AnovaData& d) { return d.getRSquare(); }},
+    {"R", [](const AnovaData& d) { return d.getR(); }},
+}};
+constexpr std::size_t kPlotCount = 0;
+
+constexpr std::array<std::string_view, 6> kSummaries{"MEAN", "MIN", "MAX", "VAR", "KON", "SDE"};
+
+// The value as stored: single precision, or the list's unset marker for an
+// unset or non-finite value.
+float stored_value(double value) {
+  const auto single = static_cast<float>(value);
+  return isUnset(value) || !std::isfinite(single) ? kUnsetFloat : single;
+}
+
+floatlist summary_of(const floatlist& runs) {
+  floatlist summary(static_cast<int>(kSummaries.size()));
+  summary[0] = runs.mean();
+  summary[1] = runs.min();
+  summary[2] = runs.max();
+  summary[3] = runs.variance();
+  summary[4] = runs.confidence();
+  summary[5] = runs.std_error();
+  return summary;
+}
+
+}  // namespace
+
+AnovaObserver::AnovaObserver(TavioRegistry& registry, std::uint16_t iterations)
+    : Observer(registry, "AnovaObserver", iterations), configured_runs_(iterations) {
+  init();
+}
+
+void AnovaObserver::reset() { setStatisticsCalculated(false); }
+
+void AnovaObserver::init() {
+  setNumberOfRuns(configured_runs_);
+  lists_.assign(kQuantities.size(), floatlist(configured_runs_));
+}
+
+void AnovaObserver::observe(std::uint16_t run_index) {
+  const AnovaData* data = registry().getController().getAnovaData();
+  if (data == nullptr || run_index >= getNumberOfRuns() || statisticsCalculated()) {
+    Logging::debug("AnovaObserver::observe(", int_to_text(run_index),
+                   ") no Anova Data found, or run out of range!");
+    return;
+  }
+  for (std::size_t q = 0; q < kQuantities.size(); ++q) {
+    lists_[q][run_index] = stored_value(kQuantities[q].read(*data));
+  }
+}
+
+void AnovaObserver::calc_stats() {
+  if (statisticsCalculated()) {
+    Logging::debug("AnovaObserver::calc_stats() statistics were already calculated!");
+    return;
+  }
+  setNumberOfRuns(static_cast<std::uint16_t>(lists_[kPlotCount].count_valid()));
+  for (floatlist& list : lists_) list = summary_of(list);
+  setStatisticsCalculated(true);
+}
+
+void AnovaObserver::report_variable_names(std::ostream& out) const {
+  out << "RUNS,";
+  for (const Quantity& quantity : kQuantities) {
+    for (const std::string_view summary : kSummaries) out << quantity.header << '-' << summary << ',';
+  }
+}
+
+void AnovaObserver::report_variable_values(std::ostream& out) const {
+  out << getNumberOfRuns() << ',';
+  for (const floatlist& list : lists_) list.print(out);
+}
+
+}  // namespace tavio
