@@ -1,0 +1,239 @@
+// The fast exclusions (bit rows of a pair list, the coordinate grid, and the
+// flag forms built on them) against a straightforward walk of one global pair
+// list sorted by distance, on random data full of ties at exactly the
+// threshold and of repeated plot ids.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/constraint.h"
+#include "model/distance.h"
+#include "model/plot.h"
+#include "model/plot_list.h"
+#include "model/plot_selection.h"
+
+namespace tavio {
+namespace {
+
+// The exclusion walk over one sorted pair list, kept as simple as possible.
+class ReferenceWalk {
+ public:
+  struct Entry {
+    Plot* plot_1;
+    Plot* plot_2;
+    double distance;
+  };
+
+  explicit ReferenceWalk(std::vector<Entry> entries) : ascending_(entries), descending_(entries) {
+    std::sort(ascending_.begin(), ascending_.end(),
+              [](const Entry& a, const Entry& b) { return a.distance < b.distance; });
+    std::sort(descending_.begin(), descending_.end(),
+              [](const Entry& a, const Entry& b) { return a.distance > b.distance; });
+  }
+
+  void exclude(const Plot& taken, double d, int sample_type) const {
+    const bool outside = sample_type == OUTSIDE;
+    for (const Entry& entry : outside ? ascending_ : descending_) {
+      if (outside ? entry.distance > d : entry.distance < d) break;
+      if (taken.equals(*entry.plot_1)) {
+        entry.plot_2->deselect();
+      } else if (taken.equals(*entry.plot_2)) {
+        entry.plot_1->deselect();
+      }
+    }
+  }
+
+ private:
+  std::vector<Entry> ascending_;
+  std::vector<Entry> descending_;
+};
+
+enum class Layout { kLattice, kLine, kOnePoint, kContinuous };
+
+struct Scenario {
+  const char* name;
+  Layout layout;
+  std::size_t plots;
+  std::size_t distinct_ids;
+  bool random_pair_distances;  // integer distances unrelated to coordinates
+  std::size_t taken_per_threshold;
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) { *out << scenario.name; }
+
+class ExclusionDifferentialTest : public testing::TestWithParam<Scenario> {
+ protected:
+  void SetUp() override {
+    const Scenario& scenario = GetParam();
+    std::uniform_int_distribution<std::size_t> id(0, scenario.distinct_ids - 1);
+    std::uniform_int_distribution<int> lattice(0, 12);
+    std::uniform_real_distribution<double> continuous(0, 1000);
+    for (std::size_t i = 0; i < scenario.plots; ++i) {
+      double x = 3;
+      double y = 3;
+      switch (scenario.layout) {
+        case Layout::kLattice:
+          x = lattice(random_);
+          y = lattice(random_);
+          break;
+        case Layout::kLine:
+          x = lattice(random_) * 4;
+          y = -7;
+          break;
+        case Layout::kOnePoint:
+          break;
+        case Layout::kContinuous:
+          x = continuous(random_);
+          y = continuous(random_);
+          break;
+      }
+      plots_.add(std::make_unique<Plot>("id" + std::to_string(id(random_)), x, y));
+    }
+    buildPairs(scenario.random_pair_distances);
+    if (!scenario.random_pair_distances) coordinates_ = DistanceList::fromCoordinates(plots_);
+  }
+
+  // Every pair once, in random order; coordinate pairs name the earlier plot
+  // first and are computed by the list, random pairs come in either
+  // orientation and a tenth of them is missing.
+  void buildPairs(bool random_distances) {
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t j = 1; j < plots_.size(); ++j) {
+      for (std::size_t i = 0; i < j; ++i) pairs.emplace_back(i, j);
+    }
+    std::shuffle(pairs.begin(), pairs.end(), random_);
+    std::uniform_int_distribution<int> value(0, 20);
+    std::bernoulli_distribution coin(0.5);
+    std::bernoulli_distribution missing(0.1);
+    std::vector<ReferenceWalk::Entry> entries;
+    for (auto [i, j] : pairs) {
+      if (random_distances && missing(random_)) continue;
+      if (random_distances && coin(random_)) std::swap(i, j);
+      Plot* first = &plots_.byIndex(i);
+      Plot* second = &plots_.byIndex(j);
+      pair_list_.add(random_distances ? Distance(value(random_), first, second)
+                                      : Distance(first, second));
+    }
+    if (!random_distances) pair_list_.calculateDistances();
+    for (std::size_t k = 0; k < pair_list_.size(); ++k) {
+      const Distance entry = pair_list_.at(k);
+      entries.push_back({entry.getPlot1(), entry.getPlot2(), entry.getDistance()});
+      thresholds_.push_back(entry.getDistance());
+    }
+    reference_ = std::make_unique<ReferenceWalk>(std::move(entries));
+    // Thresholds at existing distances (ties), between them, and outside.
+    std::sort(thresholds_.begin(), thresholds_.end());
+    thresholds_.erase(std::unique(thresholds_.begin(), thresholds_.end()), thresholds_.end());
+    std::vector<double> picked = {-1, 0, 0.5, 1e9};
+    for (std::size_t k = 0; k < thresholds_.size(); k += 1 + thresholds_.size() / 12) {
+      picked.push_back(thresholds_[k]);
+      picked.push_back(std::nextafter(thresholds_[k], 1e300));
+    }
+    thresholds_ = picked;
+  }
+
+  PlotSelection randomSelection(double density) {
+    std::bernoulli_distribution selected(density);
+    PlotSelection selection(plots_.size());
+    for (std::size_t i = 0; i < plots_.size(); ++i) {
+      if (selected(random_)) selection.select(i);
+    }
+    return selection;
+  }
+
+  // Runs one exclusion every way and compares each with the reference walk.
+  void compareOne(std::size_t taken, double d, int sample_type, const PlotSelection& start) {
+    const Plot& taken_plot = plots_.byIndex(taken);
+    plots_.applySelection(start);
+    reference_->exclude(taken_plot, d, sample_type);
+    const PlotSelection expected = plots_.getSelection();
+    auto same = [&expected](const PlotSelection& actual) {
+      return std::equal(expected.words().begin(), expected.words().end(), actual.words().begin());
+    };
+    const std::string where = std::string(GetParam().name) + " taken=" + std::to_string(taken) +
+                              " d=" + std::to_string(d) + " type=" + std::to_string(sample_type);
+
+    std::vector<DistanceList*> lists = {&pair_list_};
+    if (coordinates_) lists.push_back(coordinates_.get());
+    for (DistanceList* list : lists) {
+      const char* kind = list->isCoordinateList() ? " coordinates" : " pairs";
+      PlotSelection fast = start;
+      list->exclude(taken, d, sample_type, fast);
+      EXPECT_TRUE(same(fast)) << where << kind << " selection";
+
+      plots_.applySelection(start);
+      if (sample_type == OUTSIDE) {
+        list->excludeWithin(taken_plot, d);
+      } else {
+        list->excludeBeyond(taken_plot, d);
+      }
+      EXPECT_TRUE(same(plots_.getSelection())) << where << kind << " flags";
+    }
+  }
+
+  std::mt19937 random_{20261220};
+  PlotList plots_;
+  DistanceList pair_list_;
+  std::unique_ptr<DistanceList> coordinates_;
+  std::unique_ptr<ReferenceWalk> reference_;
+  std::vector<double> thresholds_;
+};
+
+TEST_P(ExclusionDifferentialTest, EveryFastExclusionMatchesTheSortedWalk) {
+  std::uniform_int_distribution<std::size_t> plot(0, plots_.size() - 1);
+  for (int sample_type : {OUTSIDE, INSIDE}) {
+    for (double d : thresholds_) {
+      for (std::size_t k = 0; k < GetParam().taken_per_threshold; ++k) {
+        for (double density : {1.0, 0.4, 0.03}) {
+          compareOne(plot(random_), d, sample_type, randomSelection(density));
+        }
+      }
+    }
+  }
+}
+
+// A whole sampling trial: take the still selected plots in a random order,
+// excluding around each, until the list is walked.
+TEST_P(ExclusionDifferentialTest, WholeTrialsEndWithTheSameSample) {
+  std::vector<std::size_t> order(plots_.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (int sample_type : {OUTSIDE, INSIDE}) {
+    for (double d : thresholds_) {
+      std::shuffle(order.begin(), order.end(), random_);
+      plots_.selectAll();
+      for (std::size_t taken : order) {
+        if (plots_.byIndex(taken).isSelected()) reference_->exclude(plots_.byIndex(taken), d, sample_type);
+      }
+      const PlotSelection expected = plots_.getSelection();
+      std::vector<DistanceList*> lists = {&pair_list_};
+      if (coordinates_) lists.push_back(coordinates_.get());
+      for (DistanceList* list : lists) {
+        PlotSelection selection(plots_.size());
+        selection.selectAll();
+        for (std::size_t taken : order) {
+          if (selection.isSelected(taken)) list->exclude(taken, d, sample_type, selection);
+        }
+        EXPECT_TRUE(std::equal(expected.words().begin(), expected.words().end(),
+                               selection.words().begin()))
+            << GetParam().name << " d=" << d << " type=" << sample_type
+            << (list->isCoordinateList() ? " coordinates" : " pairs");
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RandomData, ExclusionDifferentialTest,
+    testing::Values(Scenario{"lattice_twins", Layout::kLattice, 120, 90, false, 12},
+                    Scenario{"lattice_many_twins", Layout::kLattice, 80, 12, false, 12},
+                    Scenario{"line", Layout::kLine, 70, 60, false, 8},
+                    Scenario{"one_point", Layout::kOnePoint, 40, 30, false, 8},
+                    Scenario{"continuous", Layout::kContinuous, 600, 560, false, 6},
+                    Scenario{"random_pairs", Layout::kLattice, 100, 70, true, 12}),
+    [](const testing::TestParamInfo<Scenario>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tavio
