@@ -26,11 +26,14 @@ void write_file(const std::filesystem::path& path, const std::string& text) {
   if (!out) throw ChartError("cannot write " + path.string());
 }
 
-std::string read_file(const std::filesystem::path& path) {
+// gnuplot's messages, without the line ends after the last one.
+std::string read_log(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
-  return text.str();
+  std::string log = text.str();
+  log.erase(log.find_last_not_of("\r\n") + 1);
+  return log;
 }
 
 // Closes a descriptor on scope exit.
@@ -111,7 +114,7 @@ void check_child(const ChildResult& result, const std::filesystem::path& log) {
   }
   if (!WIFEXITED(result.status) || WEXITSTATUS(result.status) != 0) {
     throw ChartError("gnuplot failed with exit status " +
-                     std::to_string(WEXITSTATUS(result.status)) + ":\n" + read_file(log));
+                     std::to_string(WEXITSTATUS(result.status)) + ":\n" + read_log(log));
   }
 }
 
@@ -141,7 +144,7 @@ void render_with_gnuplot(const GnuplotJob& job, ImageFormat format,
 
   const std::filesystem::path image = directory.path() / image_file(format);
   if (!std::filesystem::exists(image)) {
-    throw ChartError("gnuplot drew no image:\n" + read_file(directory.path() / kLogFile));
+    throw ChartError("gnuplot drew no image:\n" + read_log(directory.path() / kLogFile));
   }
   std::error_code error;
   std::filesystem::copy_file(image, output, std::filesystem::copy_options::overwrite_existing,
