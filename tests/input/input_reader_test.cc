@@ -161,6 +161,8 @@ struct GetterCase {
   std::string expected;  // the value as text, or the exception's text
 };
 
+void PrintTo(const GetterCase& c, std::ostream* out) { *out << c.getter << " -> " << c.expected; }
+
 std::vector<GetterCase> getter_cases() {
   const std::string NOI = "Number_Of_Iterations";
   const std::string kNoi = "getNumberOfIterations";
