@@ -53,23 +53,27 @@ class Descriptor {
   int fd_;
 };
 
-// In the child: chdir, redirect, exec; on failure the errno goes back
-// through the close-on-exec pipe, which an exec that works closes empty.
+// In the child: chdir, redirect, exec. On failure the errno goes back
+// through the close-on-exec pipe, which an exec that works closes empty:
+// as it is when exec failed, negated when the preparation did.
 [[noreturn]] void exec_child(const char* directory, char* const argv[], int report) {
+  int error = 0;
   const int null_input = ::open("/dev/null", O_RDONLY);
-  if (::chdir(directory) == 0 && null_input >= 0) {
-    const int log = ::open(kLogFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (log >= 0 && ::dup2(null_input, 0) >= 0 && ::dup2(log, 1) >= 0 && ::dup2(log, 2) >= 0) {
-      ::execvp(argv[0], argv);
-    }
+  const int log = ::chdir(directory) == 0 && null_input >= 0
+                      ? ::open(kLogFile, O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                      : -1;
+  if (log >= 0 && ::dup2(null_input, 0) >= 0 && ::dup2(log, 1) >= 0 && ::dup2(log, 2) >= 0) {
+    ::execvp(argv[0], argv);
+    error = errno;
+  } else {
+    error = -errno;
   }
-  const int error = errno;
   [[maybe_unused]] const ssize_t written = ::write(report, &error, sizeof error);
   ::_exit(127);
 }
 
 struct ChildResult {
-  int exec_error = 0;  // errno of a failed start, else 0
+  int exec_error = 0;  // errno of a failed exec, minus errno of a failed set-up, else 0
   int status = 0;      // waitpid status
 };
 
@@ -105,6 +109,10 @@ ChildResult run_child(const std::filesystem::path& directory, const std::string&
 void check_child(const ChildResult& result, const std::filesystem::path& log) {
   if (result.exec_error == ENOENT) {
     throw ChartError("gnuplot was not found; install it with: apt-get install gnuplot-nox");
+  }
+  if (result.exec_error < 0) {
+    throw ChartError(std::string("cannot prepare gnuplot's run: ") +
+                     std::strerror(-result.exec_error));
   }
   if (result.exec_error != 0) {
     throw ChartError(std::string("cannot run gnuplot: ") + std::strerror(result.exec_error));
