@@ -1,0 +1,433 @@
+#include "input/plot_data_reader.h"
+
+#include <optional>
+#include <unordered_set>
+#include <utility>
+
+#include "model/distance.h"
+#include "model/plot.h"
+#include "model/plot_list.h"
+#include "model/plot_set.h"
+#include "model/spatial_context.h"
+#include "run_control/logging.h"
+#include "run_control/tavio_exception.h"
+
+namespace tavio {
+
+namespace {
+
+constexpr std::string_view kPredictorName = "predictor";
+constexpr std::string_view kResponseName = "response";
+constexpr std::string_view kBufferName = "buffer";
+
+// Message openings of the operations, "InputReader::<operation>() ".
+constexpr std::string_view kValidate = "InputReader::validateDataSet() ";
+constexpr std::string_view kSymmetry = "InputReader::verify_distance_matrix_symmetry() ";
+constexpr std::string_view kCreatePlots = "InputReader::create_plots_from_distance_matrix() ";
+constexpr std::string_view kAssign = "InputReader::assign_distances() ";
+constexpr std::string_view kBuffers = "InputReader::create_cirular_plot_buffers() ";
+constexpr std::string_view kVariables = "InputReader::create_variables() ";
+constexpr std::string_view kPlotPlot = "InputReader::create_plots_and_variables() ";
+constexpr std::string_view kPlotDistances = "InputReader::calculate_plot_distances() ";
+
+template <typename... Pieces>
+std::string join(const Pieces&... pieces) {
+  std::string text;
+  (text.append(std::string_view(pieces)), ...);
+  return text;
+}
+
+template <typename... Pieces>
+[[noreturn]] void fail(const Pieces&... pieces) {
+  throw TavioException(join(pieces...), "", "", "");
+}
+
+std::string count_text(std::size_t count) { return int_to_text(static_cast<long long>(count)); }
+
+std::string_view firstLine(const DataFile& data) {
+  return data.lineCount() == 0 ? std::string_view() : data.line(0);
+}
+
+// The ids of the matrix header (its fields after the first), in order;
+// throws when an id occurs twice.
+struct MatrixHeader {
+  explicit MatrixHeader(const DataFile& matrix) {
+    FieldSplitter fields(firstLine(matrix));
+    fields.skip(1);
+    while (const auto id = fields.next()) {
+      if (!known.insert(*id).second) {
+        fail(kValidate, "the plotID '", *id, "' occurs more than once in the header of the ",
+             "distance matrix '", matrix.path(), "'!");
+      }
+      ids.push_back(*id);
+    }
+  }
+
+  std::vector<std::string_view> ids;
+  std::unordered_set<std::string_view> known;
+};
+
+// Every matrix row with a first field must start with a header id, and row k
+// with the k-th one, since rows are matched to plots by their position.
+void validateMatrixRows(const DataFile& matrix, const MatrixHeader& header) {
+  for (std::size_t line = 1; line < matrix.lineCount(); ++line) {
+    const auto id = firstField(matrix.line(line));
+    if (!id) continue;
+    if (!header.known.contains(*id)) {
+      fail(kValidate, "the plotID '", *id, "' in the distance matrix seems wrong!");
+    }
+    const std::size_t row = line - 1;
+    if (row < header.ids.size() && *id != header.ids[row]) {
+      fail(kValidate, "line ", count_text(line + 1), " of the distance matrix '", matrix.path(),
+           "' starts with the plotID '", *id, "' where the header order asks for '",
+           header.ids[row], "'!");
+    }
+  }
+}
+
+// The number of distinct ids among the first fields of the lines from
+// `first_line` on; an id that is not a header id throws
+// wrong_id_opening + id + wrong_id_closing.
+std::size_t countHeaderIds(const DataFile& data, std::size_t first_line,
+                           const MatrixHeader& header, std::string_view wrong_id_opening,
+                           std::string_view wrong_id_closing) {
+  std::unordered_set<std::string_view> ids;
+  for (std::size_t line = first_line; line < data.lineCount(); ++line) {
+    const auto id = firstField(data.line(line));
+    if (!id) continue;
+    if (!header.known.contains(*id)) fail(wrong_id_opening, *id, wrong_id_closing);
+    ids.insert(*id);
+  }
+  return ids.size();
+}
+
+[[noreturn]] void failPredictorCount(std::string_view path, std::string_view id,
+                                     std::size_t values, std::size_t buffers) {
+  fail(kVariables, "the plot '", id, "' in file '", path, "' has ", count_text(values),
+       " predictor values but there are ", count_text(buffers), " buffers!");
+}
+
+[[noreturn]] void failNoResponse(std::string_view path, std::string_view id) {
+  fail(kVariables, "the plot '", id, "' in file '", path, "' has no numeric first response value!");
+}
+
+// Predictor lines (after the header): value j of a plot's line belongs to
+// buffer j; every plot needs exactly one numeric value per buffer.
+void readPredictorValues(const DataFile& data, PlotList& plots,
+                         const SpatialContextList& buffers) {
+  const std::size_t buffer_count = buffers.count();
+  for (std::size_t line = 1; line < data.lineCount(); ++line) {
+    FieldSplitter fields(data.line(line));
+    const auto id = fields.next();
+    Plot* plot = id ? plots.findById(*id) : nullptr;
+    if (plot == nullptr) continue;
+    std::size_t column = plot->getNumberOfPredictorVariables();
+    while (const auto field = fields.next()) {
+      const auto value = readNumber(*field, Sign::kMinusAllowed);
+      if (!value) {
+        Logging::error("InputReader::create_variables(", data.path(), ") malformed value: ", *field);
+        fail(kVariables, "the predictor value '", *field, "' of the plot '", *id, "' in file '",
+             data.path(), "' is not a number!");
+      }
+      if (column < buffer_count) {
+        plot->addPredictorVariable(Variable(kPredictorName, *value, &buffers.get(column)));
+      }
+      ++column;
+    }
+    if (column != buffer_count) failPredictorCount(data.path(), *id, column, buffer_count);
+  }
+  for (std::size_t index = 0; index < plots.size(); ++index) {
+    const Plot& plot = plots.byIndex(index);
+    if (plot.getNumberOfPredictorVariables() != buffer_count) {
+      failPredictorCount(data.path(), plot.getId(), plot.getNumberOfPredictorVariables(),
+                         buffer_count);
+    }
+  }
+}
+
+// Response lines (no header): the values of a plot in file order; the first
+// one, which the analysis uses, must be numeric.
+void readResponseValues(const DataFile& data, PlotList& plots) {
+  for (std::size_t line = 0; line < data.lineCount(); ++line) {
+    FieldSplitter fields(data.line(line));
+    const auto id = fields.next();
+    Plot* plot = id ? plots.findById(*id) : nullptr;
+    if (plot == nullptr) continue;
+    while (const auto field = fields.next()) {
+      const auto value = readNumber(*field, Sign::kMinusAllowed);
+      if (value) {
+        plot->addResponseVariable(Variable(kResponseName, *value));
+        continue;
+      }
+      Logging::error("InputReader::create_variables(", data.path(), ") malformed value: ", *field);
+      if (plot->getNumberOfResponseVariables() == 0) failNoResponse(data.path(), *id);
+    }
+    if (plot->getNumberOfResponseVariables() == 0) failNoResponse(data.path(), *id);
+  }
+  for (std::size_t index = 0; index < plots.size(); ++index) {
+    const Plot& plot = plots.byIndex(index);
+    if (plot.getNumberOfResponseVariables() == 0) failNoResponse(data.path(), plot.getId());
+  }
+}
+
+// The plots of the set "Plot_Buffer"; throws when there is no such set.
+PlotList& plotBufferPlots(const TavioRegistry& registry) {
+  const PlotSetList* list = registry.getPlotSetList();
+  const PlotSet* set = list == nullptr ? nullptr : list->getPlotSet(kPlotBufferSetName);
+  if (set == nullptr || set->getPlots() == nullptr) {
+    fail(kVariables, "cannot find PlotSet for ", kPlotBufferSetName, " variables.");
+  }
+  return *set->getPlots();
+}
+
+std::string_view plotPlotSetName(int kind) {
+  return kind == 0 ? kPlotPlotPredictorSetName : kPlotPlotResponseSetName;
+}
+
+// A coordinate field that looks numeric must hold a finite number.
+double coordinate(std::string_view field, std::string_view id, std::string_view path) {
+  const auto value = readNumber(field, Sign::kMinusAllowed);
+  if (!value) {
+    Logging::error("InputReader::create_plots_and_variables(", path, ") malformed coordinate: ",
+                   field);
+    fail(kPlotPlot, "the coordinate '", field, "' of the plot '", id, "' in file '", path,
+         "' is not a finite number!");
+  }
+  return *value;
+}
+
+// The value fields of a used Plot-Plot line: the first one, which the
+// analysis uses, must be numeric; a later malformed one is logged and skipped.
+void addPlotPlotValues(FieldSplitter& fields, Plot& plot, int kind, std::string_view path) {
+  bool first = true;
+  while (const auto field = fields.next()) {
+    const auto value = readNumber(*field, Sign::kMinusAllowed);
+    if (!value) {
+      Logging::error("InputReader::create_plots_and_variables(", path, ") malformed value: ",
+                     *field);
+      if (first) break;
+      continue;
+    }
+    if (kind == 0) {
+      plot.addPredictorVariable(Variable(kPredictorName, *value));
+    } else {
+      plot.addResponseVariable(Variable(kResponseName, *value));
+    }
+    first = false;
+  }
+  if (first) {
+    fail(kPlotPlot, "the plot '", plot.getId(), "' in file '", path,
+         "' has no numeric first value!");
+  }
+}
+
+}  // namespace
+
+PlotDataReader::PlotDataReader(TavioRegistry& registry) : registry_(registry) {}
+
+PlotDataReader::~PlotDataReader() = default;
+
+void PlotDataReader::validatePlotBufferDataSet(const std::string& matrix_path,
+                                               const std::string& predictor_path,
+                                               const std::string& response_path) {
+  Logging::debug("InputReader::validatePlotBufferDataSet(", matrix_path, ",", predictor_path, ",",
+                 response_path, ") ...");
+  const DataFile& matrix = file(matrix_path, kValidate);
+  const MatrixHeader header(matrix);
+  validateMatrixRows(matrix, header);
+  const std::size_t predictor_ids =
+      countHeaderIds(file(predictor_path, kValidate), 1, header,
+                     "InputReader::validateDataSet(): the plotID '",
+                     "' in the predicor variables seems wrong!");
+  if (predictor_ids != header.ids.size()) {
+    fail("InputReader::validatePlotBufferDataSet(): # of predicor variables does not match # of "
+         "plots in distance matrix!");
+  }
+  const std::size_t response_ids =
+      countHeaderIds(file(response_path, kValidate), 0, header,
+                     "InputReader::validateDataSet() the plotID '",
+                     "' in the response variables seems wrong!");
+  if (response_ids != header.ids.size()) {
+    fail("InputReader::validateDataSet(): # of response variables does not match # of plots in "
+         "distance matrix!");
+  }
+  Logging::debug("InputReader::validateDataSet(", matrix_path, ",", predictor_path, ",",
+                 response_path, ") DONE.");
+}
+
+void PlotDataReader::readPlotDistanceMatrix(const std::string& path) {
+  Logging::debug("InputReader::readPlotDistanceMatrix(", path, ") ...");
+  verify_distance_matrix_symmetry(path);
+  create_plots_from_distance_matrix(path);
+  assign_distances(path);
+  release(path);
+  Logging::debug("InputReader::readPlotDistanceMatrix(", path, ") DONE.");
+}
+
+void PlotDataReader::verify_distance_matrix_symmetry(const std::string& path) {
+  Logging::debug("InputReader::verify_distance_matrix_symmetry(", path, ") ...");
+  const DataFile& matrix = file(path, kSymmetry);
+  if (countFields(firstLine(matrix)) != matrix.lineCount()) {
+    fail(kSymmetry, "distance matrix is not symmetrical!");
+  }
+  Logging::debug("InputReader::verify_distance_matrix_symmetry(", path, ") DONE.");
+}
+
+void PlotDataReader::create_plots_from_distance_matrix(const std::string& path) {
+  Logging::debug("InputReader::create_plots_from_distance_matrix(", path, ") ...");
+  const DataFile& matrix = file(path, kCreatePlots);
+  PlotList& plots = *addPlotSet(kPlotBufferSetName, kPlotBufferKind).getPlots();
+  FieldSplitter fields(firstLine(matrix));
+  fields.skip(1);
+  while (const auto id = fields.next()) plots.add(std::make_unique<Plot>(*id));
+  Logging::debug("InputReader::create_plots_from_distance_matrix(", path, ") DONE.");
+}
+
+void PlotDataReader::assign_distances(const std::string& path) {
+  Logging::debug("InputReader::assign_distances(", path, ") ...");
+  const DataFile& matrix = file(path, kAssign);
+  PlotSet* set = plotSetList().getPlotSet(kPlotBufferSetName);
+  if (set == nullptr) set = &addPlotSet(kPlotBufferSetName, kPlotBufferKind);
+  set->setDistances(std::make_unique<DistanceList>());
+  DistanceList& distances = *set->getDistances();
+  PlotList& plots = *set->getPlots();
+  const std::size_t n = plots.size();
+  distances.reserve(n < 2 ? 0 : n * (n - 1) / 2);
+  // Row k (line k + 2) holds the distances of the k-th plot; only the
+  // columns above the diagonal are read.
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    FieldSplitter fields(k + 1 < matrix.lineCount() ? matrix.line(k + 1) : std::string_view());
+    fields.skip(k + 2);  // the row's id and the columns 0 to k
+    for (std::size_t j = k + 1; j < n; ++j) {
+      const auto field = fields.next();
+      const auto value = field ? readNumber(*field, Sign::kDigitFirst) : std::nullopt;
+      if (!value) {
+        Logging::error("InputReader::assign_distances(", path, ") malformed distance value: ",
+                       field.value_or(std::string_view()));
+        fail(kAssign, "no numeric distance between the plots '", plots.at(k).getId(), "' and '",
+             plots.at(j).getId(), "' in file '", path, "'!");
+      }
+      distances.add(Distance(*value, &plots.at(k), &plots.at(j)));
+    }
+  }
+  Logging::debug("InputReader::assign_distances(", path, ") DONE.");
+}
+
+void PlotDataReader::readVariables(const std::string& path, int response_flag,
+                                   int bufferless_flag) {
+  Logging::debug("InputReader::readVariables(", path, ",", int_to_text(response_flag), ",",
+                 int_to_text(bufferless_flag), ") ...");
+  if (bufferless_flag == 0) create_cirular_plot_buffers(path);
+  create_variables(path, response_flag != 0);
+  release(path);
+  Logging::debug("InputReader::readVariables(", path, ") DONE.");
+}
+
+void PlotDataReader::create_cirular_plot_buffers(const std::string& path) {
+  Logging::debug("InputReader::create_cirular_plot_buffers(", path, ") ...");
+  const DataFile& predictor = file(path, kBuffers);
+  SpatialContextList& buffers =
+      *spatial_context_lists_.emplace_back(std::make_unique<SpatialContextList>(registry_));
+  FieldSplitter fields(firstLine(predictor));
+  fields.skip(1);
+  while (const auto field = fields.next()) {
+    const auto radius = readNumber(*field, Sign::kDigitFirst);
+    if (!radius) {
+      Logging::error("InputReader::create_cirular_plot_buffers(", path,
+                     ") malformed buffer value: ", *field);
+      fail(kBuffers, "the buffer radius '", *field, "' in file '", path, "' is not a number!");
+    }
+    buffers.add(std::make_unique<CircularPlotBuffer>(kBufferName, *radius));
+  }
+  if (buffers.count() == 0) {
+    fail(kBuffers, "the header of file '", path, "' gives no buffer radius!");
+  }
+  Logging::debug("InputReader::create_cirular_plot_buffers(", path, ") DONE.");
+}
+
+void PlotDataReader::create_variables(const std::string& path, bool response) {
+  Logging::debug("InputReader::create_variables(", path, ") ...");
+  const SpatialContextList& buffers = registry_.getSpatialContextList();
+  const DataFile& data = file(path, kVariables);
+  PlotList& plots = plotBufferPlots(registry_);
+  if (response) {
+    readResponseValues(data, plots);
+  } else {
+    readPredictorValues(data, plots, buffers);
+  }
+  Logging::debug("InputReader::create_variables(", path, ") DONE.");
+}
+
+void PlotDataReader::readPlotVariables(const std::string& path, int kind) {
+  Logging::debug("InputReader::readPlotVariables(", path, ",", int_to_text(kind), ") ...");
+  create_plots_and_variables(path, kind);
+  calculate_plot_distances(kind);
+  release(path);
+  Logging::debug("InputReader::readPlotVariables(", path, ") DONE.");
+}
+
+void PlotDataReader::create_plots_and_variables(const std::string& path, int kind) {
+  Logging::debug("InputReader::create_plots_and_variables(", path, ",", int_to_text(kind),
+                 ") ...");
+  const DataFile& data = file(path, kPlotPlot);
+  PlotList& plots = *addPlotSet(plotPlotSetName(kind), kPlotPlotKind).getPlots();
+  // A line is used when it has an id and two coordinates that look numeric;
+  // any other line (a title line, for instance) is passed over silently.
+  for (std::size_t line = 0; line < data.lineCount(); ++line) {
+    FieldSplitter fields(data.line(line));
+    const auto id = fields.next();
+    const auto x = fields.next();
+    const auto y = fields.next();
+    if (!y || !looksNumeric(*x, Sign::kMinusAllowed) || !looksNumeric(*y, Sign::kMinusAllowed)) {
+      continue;
+    }
+    const double x_value = coordinate(*x, *id, path);
+    const double y_value = coordinate(*y, *id, path);
+    auto plot = std::make_unique<Plot>(*id, x_value, y_value);
+    Plot& added = *plot;
+    plots.add(std::move(plot));
+    addPlotPlotValues(fields, added, kind, path);
+  }
+  Logging::debug("InputReader::create_plots_and_variables(", path, ") DONE.");
+}
+
+void PlotDataReader::calculate_plot_distances(int kind) {
+  Logging::debug("InputReader::assign_distances(", int_to_text(kind), ") ...");
+  const std::string_view name = plotPlotSetName(kind);
+  const PlotSetList* list = registry_.getPlotSetList();
+  if (list == nullptr) fail(kPlotDistances, "cannot find PlotSetList.");
+  PlotSet* set = list->getPlotSet(name);
+  if (set == nullptr || set->getPlots() == nullptr) {
+    fail(kPlotDistances, "cannot find PlotSet for ", name, " variables.");
+  }
+  set->setDistances(DistanceList::fromCoordinates(*set->getPlots()));
+  Logging::debug("InputReader::assign_distances() DONE.");
+}
+
+const DataFile& PlotDataReader::file(const std::string& path, std::string_view operation) {
+  std::unique_ptr<DataFile>& loaded = files_[path];
+  if (loaded == nullptr) loaded = DataFile::load(path);
+  if (loaded == nullptr) {
+    files_.erase(path);
+    fail(operation, "cannot open file '", path, "'.");
+  }
+  return *loaded;
+}
+
+void PlotDataReader::release(const std::string& path) { files_.erase(path); }
+
+PlotSetList& PlotDataReader::plotSetList() {
+  if (registry_.getPlotSetList() == nullptr) {
+    plot_set_list_ = std::make_unique<PlotSetList>(registry_);
+  }
+  return *registry_.getPlotSetList();
+}
+
+PlotSet& PlotDataReader::addPlotSet(std::string_view name, int kind) {
+  auto set = std::make_unique<PlotSet>(std::make_unique<PlotList>(), nullptr, kind, name);
+  PlotSet& added = *set;
+  plotSetList().add(std::move(set));
+  return added;
+}
+
+}  // namespace tavio
