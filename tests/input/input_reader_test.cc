@@ -4,58 +4,25 @@
 #include "input/input_reader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
 
 #include "input/config_support.h"
+#include "input/reader_test_support.h"
 #include "model/constraint.h"
-#include "run_control/logging.h"
 #include "run_control/tavio_exception.h"
 
 namespace tavio {
 namespace {
 
-namespace fs = std::filesystem;
 using test::kValidConfiguration;
 using test::with_element;
 using test::with_value;
 using test::without;
-
-// A fresh directory under the system's temporary directory, removed with its
-// content at the end of the test.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() /
-            ("tavio_input_reader_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::create_directories(path_);
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-  // Writes `content` to `name` in the directory and returns its path.
-  std::string write(const std::string& name, const std::string& content) const {
-    const fs::path file = path_ / name;
-    std::ofstream(file, std::ios::binary) << content;
-    return file.string();
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // A reader on a configuration file written from `text`.
 class ReaderOn {
@@ -67,7 +34,7 @@ class ReaderOn {
   const TavioRegistry& registry() const { return registry_; }
 
  private:
-  TemporaryDirectory directory_;
+  test::ScratchDir directory_;
   TavioRegistry registry_;
   InputReader reader_;
 };
@@ -400,9 +367,9 @@ TEST(InputReaderLoading, UnreadableFileEndsConstruction) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    TemporaryDirectory directory;
-    const std::string path = c.content ? directory.write("config.xml", *c.content)
-                                       : (directory.path() / "no.xml").string();
+    test::ScratchDir directory;
+    const std::string path =
+        c.content ? directory.write("config.xml", *c.content) : directory.path("no.xml");
     TavioRegistry registry;
     try {
       InputReader reader(registry, path);
@@ -440,33 +407,6 @@ TEST(InputReaderConstraints, NonNumericDistanceIsReportedAsErrorLineAndSkipped) 
       "constraint!\n");
 }
 
-// The log is the working directory's tavio23.log, which other tests may be
-// writing to at the same time; so this looks only at the lines added since
-// `start` and checks that the expected ones appear among them in order.
-class LogSince {
- public:
-  LogSince() : start_(size()) {}
-  std::vector<std::string> debug_messages() const {
-    std::ifstream in(std::string(Logging::kDefaultLogFile), std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(start_));
-    std::vector<std::string> messages;
-    const std::regex debug_line(R"(DEBUG \[[^\]]*\] (.*))");
-    std::smatch match;
-    for (std::string line; std::getline(in, line);) {
-      if (std::regex_match(line, match, debug_line)) messages.push_back(match[1]);
-    }
-    return messages;
-  }
-
- private:
-  static std::uintmax_t size() {
-    std::error_code ignored;
-    const std::uintmax_t bytes = fs::file_size(std::string(Logging::kDefaultLogFile), ignored);
-    return bytes == static_cast<std::uintmax_t>(-1) ? 0 : bytes;
-  }
-  std::uintmax_t start_;
-};
-
 bool appear_in_order(const std::vector<std::string>& lines,
                      const std::vector<std::string>& expected) {
   auto at = lines.begin();
@@ -485,8 +425,8 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 TEST(InputReaderTrace, EntryAndDoneLines) {
-  const LogSince log;
-  TemporaryDirectory directory;
+  const test::LogCapture log;
+  test::ScratchDir directory;
   const std::string path = directory.write("trace.xml", with_value("TimeStamp", "Yes"));
   TavioRegistry registry;
   InputReader reader(registry, path);
@@ -494,17 +434,17 @@ TEST(InputReaderTrace, EntryAndDoneLines) {
   reader.getConstraints();
   EXPECT_THROW(reader.getTimeStamp(), TavioException);
   const std::vector<std::string> expected = {
-      "InputReader::InputReader(" + path + ") read configuration file...",
-      "InputReader::InputReader(" + path + ") read configuration file DONE.",
-      "InputReader::getNumberOfIterations()...",
-      "InputReader::getNumberOfIterations() DONE.",
-      "InputReader::getConstraints()...",
-      "InputReader::getConstraints() DONE.",
+      "DEBUG InputReader::InputReader(" + path + ") read configuration file...",
+      "DEBUG InputReader::InputReader(" + path + ") read configuration file DONE.",
+      "DEBUG InputReader::getNumberOfIterations()...",
+      "DEBUG InputReader::getNumberOfIterations() DONE.",
+      "DEBUG InputReader::getConstraints()...",
+      "DEBUG InputReader::getConstraints() DONE.",
       // written once the text is found, before it is judged
-      "InputReader::getTimeStamp()...",
-      "InputReader::getTimeStamp() DONE.",
+      "DEBUG InputReader::getTimeStamp()...",
+      "DEBUG InputReader::getTimeStamp() DONE.",
   };
-  const std::vector<std::string> messages = log.debug_messages();
+  const std::vector<std::string> messages = log.lines();
   EXPECT_TRUE(appear_in_order(messages, expected)) << joined(messages);
 }
 
