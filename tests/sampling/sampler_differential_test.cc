@@ -1,0 +1,319 @@
+// The sampler against a straightforward implementation of its algorithm: one
+// global pair list sorted by distance and walked for every exclusion
+// (comparing ids), plot flags, a full shuffle step at every position and a
+// history scanned in full. Both draw from the program's generator; given the
+// same seed they must make the same decisions, call after call.
+//
+// The reference skips the shuffle steps once the rest of the walk can change
+// nothing (sample full, or no selectable plot left in the unvisited part of
+// the list): those steps would only reorder plots that end deselected, which
+// no caller can observe, and skipping them keeps both implementations on the
+// same random stream.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/constraint.h"
+#include "model/distance.h"
+#include "model/plot.h"
+#include "run_control/logging.h"
+#include "run_control/random.h"
+#include "run_control/tavio_exception.h"
+#include "sampling/sampler.h"
+#include "sampling/sampler_support.h"
+
+namespace tavio::test {
+namespace {
+
+struct Settings {
+  std::uint16_t maximum;
+  int retrials;
+  bool duplicates_allowed;
+  bool unique_enforce;
+};
+
+class ReferenceSampler {
+ public:
+  ReferenceSampler(std::vector<std::string> ids, std::vector<PairEntry> pairs, Settings settings)
+      : ids_(std::move(ids)), pairs_(std::move(pairs)), settings_(settings),
+        selected_(ids_.size(), false) {
+    for (std::size_t i = 0; i < ids_.size(); ++i) order_.push_back(i);
+  }
+
+  void clearSamples() { history_.clear(); }
+
+  // Draws one sample; returns the exception text of an abort, else "".
+  std::string sample(double d, int sample_type) {
+    const std::string d_text = float_to_text(static_cast<float>(d));
+    const std::string no_unique =
+        "TavioException: Sampler::sampleByDistance() could not find unique sample for distance '" +
+        d_text + "'";
+    const std::size_t n = order_.size();
+    history_.emplace_back();
+    std::vector<std::size_t>& current = history_.back();
+    for (std::uint32_t trial = 1;; ++trial) {
+      current.clear();
+      int count = 0;
+      std::fill(selected_.begin(), selected_.end(), true);
+      for (std::size_t i = 0; i < n; ++i) {
+        if (count < settings_.maximum && anySelectedFrom(i)) {
+          std::swap(order_[i], order_[i + static_cast<std::size_t>(random_below(static_cast<int>(n - i)))]);
+        }
+        const std::size_t p = order_[i];
+        if (selected_[p]) {
+          if (count < settings_.maximum) {
+            exclude(p, d, sample_type);
+            current.push_back(p);
+            ++count;
+          } else {
+            selected_[p] = false;
+          }
+        }
+        if (settings_.unique_enforce) {
+          if (currentSharesAnIdWithAnEarlierSample()) {
+            current.pop_back();
+            selected_[p] = false;
+            --count;
+          }
+          if (i == n - 1 && count < static_cast<int>(settings_.maximum) - 1) return no_unique;
+        }
+      }
+      if (settings_.duplicates_allowed || settings_.unique_enforce) return "";
+      if (trial > static_cast<std::uint32_t>(settings_.retrials)) {
+        return no_unique + " after number of trials " + std::to_string(settings_.retrials);
+      }
+      std::sort(current.begin(), current.end());
+      if (std::find(history_.begin(), history_.end() - 1, current) == history_.end() - 1) {
+        return "";
+      }
+    }
+  }
+
+  const std::vector<std::size_t>& order() const { return order_; }
+  std::set<std::size_t> lastSample() const {
+    return std::set<std::size_t>(history_.back().begin(), history_.back().end());
+  }
+  std::string report() const {
+    std::ostringstream out;
+    for (std::size_t k = 0; k < history_.size(); ++k) {
+      out << k + 1 << ". [";
+      for (std::size_t j = 0; j < history_[k].size(); ++j) {
+        out << (j == 0 ? "" : ",") << ids_[history_[k][j]];
+      }
+      out << "]\n";
+    }
+    return out.str();
+  }
+
+ private:
+  bool anySelectedFrom(std::size_t position) const {
+    return std::any_of(order_.begin() + static_cast<std::ptrdiff_t>(position), order_.end(),
+                       [this](std::size_t p) { return selected_[p]; });
+  }
+
+  // The pair list walk: sorted ascending for OUTSIDE, descending otherwise,
+  // up to the threshold; the partner of a plot with p's id is deselected.
+  void exclude(std::size_t p, double d, int sample_type) {
+    const bool outside = sample_type == OUTSIDE;
+    std::sort(pairs_.begin(), pairs_.end(), [outside](const PairEntry& a, const PairEntry& b) {
+      return outside ? a.distance < b.distance : a.distance > b.distance;
+    });
+    for (const PairEntry& pair : pairs_) {
+      if (outside ? pair.distance > d : pair.distance < d) break;
+      if (ids_[p] == ids_[pair.first]) {
+        selected_[pair.second] = false;
+      } else if (ids_[p] == ids_[pair.second]) {
+        selected_[pair.first] = false;
+      }
+    }
+  }
+
+  bool currentSharesAnIdWithAnEarlierSample() const {
+    for (std::size_t mine : history_.back()) {
+      for (std::size_t k = 0; k + 1 < history_.size(); ++k) {
+        for (std::size_t other : history_[k]) {
+          if (ids_[mine] == ids_[other]) return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  std::vector<std::string> ids_;
+  std::vector<PairEntry> pairs_;
+  Settings settings_;
+  std::vector<bool> selected_;
+  std::vector<std::size_t> order_;
+  std::vector<std::vector<std::size_t>> history_;
+};
+
+// What one call left behind.
+struct Outcome {
+  std::string failure;
+  std::vector<std::size_t> order;  // stable numbers by position
+  std::set<std::size_t> sample;
+  std::string report;
+};
+
+// Random plot data with repeated ids and ties: either a pair list with
+// small integer distances (some pairs missing, both orientations) or plots
+// on a small integer grid whose distances come from the coordinates.
+struct Data {
+  std::vector<std::string> ids;
+  std::vector<PairEntry> pairs;                         // as the reference sees them
+  std::vector<std::pair<double, double>> points;        // empty for a pair list
+  std::vector<double> thresholds;                       // values d takes, ties included
+  bool distinct_ids;
+};
+
+Data randomData(std::mt19937& rng, bool coordinates) {
+  Data data;
+  const std::size_t n = 2 + rng() % 14;
+  const std::size_t id_range = rng() % 2 == 0 ? n : std::max<std::size_t>(1, n - n / 3);
+  std::set<std::string> distinct;
+  for (std::size_t i = 0; i < n; ++i) {
+    data.ids.push_back("Q" + std::to_string(id_range == n ? i : rng() % id_range));
+    distinct.insert(data.ids.back());
+  }
+  data.distinct_ids = distinct.size() == n;
+  if (coordinates) {
+    for (std::size_t i = 0; i < n; ++i) {
+      data.points.emplace_back(static_cast<double>(rng() % 5), static_cast<double>(rng() % 5));
+    }
+    for (std::size_t a = 0; a < n; ++a) {
+      for (std::size_t b = a + 1; b < n; ++b) {
+        data.pairs.push_back({a, b, planarDistance(data.points[a].first, data.points[a].second,
+                                                   data.points[b].first, data.points[b].second)});
+      }
+    }
+    data.thresholds = {1.0, planarDistance(0, 0, 1, 1), 2.0, planarDistance(0, 0, 1, 2), 3.0};
+  } else {
+    for (std::size_t a = 0; a < n; ++a) {
+      for (std::size_t b = a + 1; b < n; ++b) {
+        if (rng() % 10 == 0) continue;
+        const double distance = 1.0 + static_cast<double>(rng() % 8);
+        if (rng() % 2 == 0) {
+          data.pairs.push_back({a, b, distance});
+        } else {
+          data.pairs.push_back({b, a, distance});
+        }
+      }
+    }
+    data.thresholds = {1.0, 2.0, 3.0, 4.5, 6.0, 8.0};
+  }
+  return data;
+}
+
+std::string_view setName(const Data& data) {
+  return data.points.empty() ? kPlotBufferSetName : kPlotPlotPredictorSetName;
+}
+
+constexpr int kCalls = 14;
+constexpr int kClearAfter = 7;
+
+std::vector<Outcome> runSampler(const Data& data, const Settings& settings, double d,
+                                int sample_type, std::uint32_t seed) {
+  SampleWorld world;
+  const std::string_view name = setName(data);
+  const PlotList& plots = data.points.empty() ? world.addPairSet(name, data.ids, data.pairs)
+                                              : world.addCoordinateSet(name, data.ids, data.points);
+  Sampler sampler(world.registry(), settings.maximum, settings.retrials,
+                  settings.duplicates_allowed, settings.unique_enforce);
+  const int kind = data.points.empty() ? 1 : 2;
+  seed_random(seed);
+  std::vector<Outcome> outcomes;
+  for (int call = 0; call < kCalls; ++call) {
+    if (call == kClearAfter) sampler.clearSamples();
+    Outcome outcome;
+    testing::internal::CaptureStdout();
+    try {
+      sampler.sampleByDistance(d, sample_type, 0, kind);
+    } catch (const TavioException& e) {
+      outcome.failure = e.what();
+    }
+    testing::internal::GetCapturedStdout();
+    for (std::size_t position = 0; position < plots.size(); ++position) {
+      outcome.order.push_back(plots.at(position).getIndex());
+    }
+    std::ostringstream report;
+    sampler.report(report);
+    outcome.report = report.str();
+    if (!outcome.failure.empty()) {
+      outcomes.push_back(std::move(outcome));
+      break;
+    }
+    outcome.sample = selectedIndices(plots);
+    expectValidSample(world, name, d, sample_type, settings.maximum,
+                      data.distinct_ids && !settings.unique_enforce);
+    outcomes.push_back(std::move(outcome));
+  }
+  return outcomes;
+}
+
+std::vector<Outcome> runReference(const Data& data, const Settings& settings, double d,
+                                  int sample_type, std::uint32_t seed) {
+  ReferenceSampler reference(data.ids, data.pairs, settings);
+  seed_random(seed);
+  std::vector<Outcome> outcomes;
+  for (int call = 0; call < kCalls; ++call) {
+    if (call == kClearAfter) reference.clearSamples();
+    Outcome outcome;
+    outcome.failure = reference.sample(d, sample_type);
+    outcome.order = reference.order();
+    outcome.report = reference.report();
+    if (outcome.failure.empty()) outcome.sample = reference.lastSample();
+    const bool failed = !outcome.failure.empty();
+    outcomes.push_back(std::move(outcome));
+    if (failed) break;
+  }
+  return outcomes;
+}
+
+void compareOnRandomData(bool coordinates) {
+  std::mt19937 rng(coordinates ? 4242u : 2024u);
+  int aborted = 0;
+  for (int round = 0; round < 150; ++round) {
+    const Data data = randomData(rng, coordinates);
+    const double d = data.thresholds[rng() % data.thresholds.size()];
+    const int sample_type = rng() % 2 == 0 ? OUTSIDE : INSIDE;
+    const std::uint16_t maxima[] = {1, 2, 3, 5, 65535};
+    const std::uint16_t maximum = maxima[rng() % 5];
+    const int mode = round % 3;
+    const Settings settings{maximum, static_cast<int>(rng() % 8), mode == 0, mode == 2};
+    const std::uint32_t seed = rng();
+    SCOPED_TRACE(testing::Message() << "round " << round << ": " << data.ids.size() << " plots, d "
+                                    << d << ", type " << sample_type << ", maximum " << maximum
+                                    << ", mode " << mode);
+    const std::vector<Outcome> mine = runSampler(data, settings, d, sample_type, seed);
+    const std::vector<Outcome> expected = runReference(data, settings, d, sample_type, seed);
+    ASSERT_EQ(mine.size(), expected.size());
+    for (std::size_t call = 0; call < mine.size(); ++call) {
+      SCOPED_TRACE(testing::Message() << "call " << call);
+      EXPECT_EQ(mine[call].failure, expected[call].failure);
+      EXPECT_EQ(mine[call].order, expected[call].order);
+      EXPECT_EQ(mine[call].sample, expected[call].sample);
+      EXPECT_EQ(mine[call].report, expected[call].report);
+    }
+    aborted += mine.back().failure.empty() ? 0 : 1;
+  }
+  // The rounds must reach the aborts as well as long runs of samples.
+  EXPECT_GT(aborted, 10);
+  EXPECT_LT(aborted, 140);
+}
+
+TEST(SamplerDifferential, PairListsWithTiesAndRepeatedIdsMatchTheReference) {
+  compareOnRandomData(false);
+}
+
+TEST(SamplerDifferential, CoordinateListsWithTiesAndRepeatedIdsMatchTheReference) {
+  compareOnRandomData(true);
+}
+
+}  // namespace
+}  // namespace tavio::test

@@ -1,0 +1,157 @@
+#include "sampling/sampler_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "model/distance.h"
+#include "model/plot.h"
+#include "run_control/logging.h"
+
+namespace tavio::test {
+
+namespace {
+
+std::unique_ptr<PlotList> makePlots(const std::vector<std::string>& ids,
+                                    const std::vector<std::pair<double, double>>* points) {
+  auto plots = std::make_unique<PlotList>();
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    plots->add(points == nullptr
+                   ? std::make_unique<Plot>(ids[i])
+                   : std::make_unique<Plot>(ids[i], (*points)[i].first, (*points)[i].second));
+  }
+  return plots;
+}
+
+std::uintmax_t logSize() {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(std::string(Logging::kDefaultLogFile), error);
+  return error ? 0 : size;
+}
+
+}  // namespace
+
+SampleWorld::SampleWorld() : sets_(std::make_unique<PlotSetList>(registry_)) {}
+
+PlotList& SampleWorld::addPairSet(std::string_view name, const std::vector<std::string>& ids,
+                                  const std::vector<PairEntry>& pairs) {
+  auto plots = makePlots(ids, nullptr);
+  auto list = std::make_unique<DistanceList>();
+  Distances known{std::string(name), ids.size(),
+                  std::vector<std::optional<double>>(ids.size() * ids.size())};
+  for (const PairEntry& pair : pairs) {
+    list->add(Distance(pair.distance, &plots->byIndex(pair.first), &plots->byIndex(pair.second)));
+    known.matrix[pair.first * ids.size() + pair.second] = pair.distance;
+    known.matrix[pair.second * ids.size() + pair.first] = pair.distance;
+  }
+  distances_.push_back(std::move(known));
+  PlotList& result = *plots;
+  sets_->add(std::make_unique<PlotSet>(std::move(plots), std::move(list), kPlotBufferKind, name));
+  return result;
+}
+
+PlotList& SampleWorld::addCoordinateSet(std::string_view name, const std::vector<std::string>& ids,
+                                        const std::vector<std::pair<double, double>>& points) {
+  auto plots = makePlots(ids, &points);
+  auto list = DistanceList::fromCoordinates(*plots);
+  Distances known{std::string(name), ids.size(),
+                  std::vector<std::optional<double>>(ids.size() * ids.size())};
+  for (std::size_t a = 0; a < ids.size(); ++a) {
+    for (std::size_t b = 0; b < ids.size(); ++b) {
+      if (a != b) {
+        known.matrix[a * ids.size() + b] =
+            planarDistance(points[a].first, points[a].second, points[b].first, points[b].second);
+      }
+    }
+  }
+  distances_.push_back(std::move(known));
+  PlotList& result = *plots;
+  sets_->add(std::make_unique<PlotSet>(std::move(plots), std::move(list), kPlotPlotKind, name));
+  return result;
+}
+
+const PlotList& SampleWorld::plots(std::string_view name) const {
+  const PlotSet* set = sets_->getPlotSet(name);
+  if (set == nullptr) throw std::logic_error("no such plot set in the test world");
+  return *set->getPlots();
+}
+
+const SampleWorld::Distances& SampleWorld::distancesOf(std::string_view name) const {
+  for (const Distances& distances : distances_) {
+    if (distances.name == name) return distances;
+  }
+  throw std::logic_error("no such plot set in the test world");
+}
+
+std::optional<double> SampleWorld::distance(std::string_view name, std::size_t a,
+                                            std::size_t b) const {
+  const Distances& distances = distancesOf(name);
+  return distances.matrix[a * distances.size + b];
+}
+
+std::set<std::size_t> selectedIndices(const PlotList& plots) {
+  std::set<std::size_t> indices;
+  for (std::size_t i = 0; i < plots.size(); ++i) {
+    if (plots.byIndex(i).isSelected()) indices.insert(i);
+  }
+  return indices;
+}
+
+std::vector<std::string> selectedIds(const PlotList& plots) {
+  std::vector<std::string> ids;
+  for (std::size_t position = 0; position < plots.size(); ++position) {
+    if (plots.at(position).isSelected()) ids.push_back(plots.at(position).getId());
+  }
+  return ids;
+}
+
+void expectValidSample(const SampleWorld& world, std::string_view name, double d,
+                       int sample_type, std::uint16_t maximum, bool maximal) {
+  const PlotList& plots = world.plots(name);
+  const std::set<std::size_t> sample = selectedIndices(plots);
+  EXPECT_LE(sample.size(), maximum);
+  const bool outside = sample_type == 1;
+  const auto compatible = [&](std::size_t a, std::size_t b) {
+    const std::optional<double> distance = world.distance(name, a, b);
+    return !distance || (outside ? *distance > d : *distance < d);
+  };
+  // Plots sharing an id count as one plot in the exclusions, and the pair
+  // walk does not keep such twins apart (a taken plot listed second in the
+  // twins' entry deselects itself), so their pairs are not judged here.
+  for (std::size_t a : sample) {
+    for (std::size_t b : sample) {
+      if (a < b && plots.byIndex(a).notEquals(plots.byIndex(b))) {
+        EXPECT_TRUE(compatible(a, b)) << "plots " << a << " (" << plots.byIndex(a).getId() << ") and " << b << " ("
+                                       << plots.byIndex(b).getId() << ") under d " << d;
+      }
+    }
+  }
+  if (!maximal || sample.size() >= maximum) return;
+  for (std::size_t candidate = 0; candidate < plots.size(); ++candidate) {
+    if (sample.contains(candidate)) continue;
+    bool fits = true;
+    for (std::size_t member : sample) fits = fits && compatible(candidate, member);
+    EXPECT_FALSE(fits) << "plot " << candidate << " could still join the sample";
+  }
+}
+
+LogCapture::LogCapture() : start_(logSize()) {}
+
+std::vector<std::string> LogCapture::lines() const {
+  std::ifstream in(std::string(Logging::kDefaultLogFile), std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(start_));
+  std::vector<std::string> lines;
+  std::string line;
+  constexpr std::size_t kStampLength = 22;  // "[MM/DD/YYYY hh:mm:ss] "
+  while (std::getline(in, line)) {
+    const std::size_t level_end = line.find(' ');
+    if (level_end == std::string::npos || line.compare(level_end + 1, 1, "[") != 0) continue;
+    lines.push_back(line.erase(level_end + 1, kStampLength));
+  }
+  return lines;
+}
+
+}  // namespace tavio::test

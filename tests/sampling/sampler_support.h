@@ -1,0 +1,92 @@
+// Helpers for the sampler tests: plot sets built in memory through the model
+// classes (a registry with its plot set list), the lines the log receives,
+// and the checks every drawn sample must pass.
+#ifndef TAVIO_TESTS_SAMPLING_SAMPLER_SUPPORT_H_
+#define TAVIO_TESTS_SAMPLING_SAMPLER_SUPPORT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/plot_list.h"
+#include "model/plot_set.h"
+#include "run_control/tavio_registry.h"
+
+namespace tavio::test {
+
+// One pair entry: the stable numbers of the two plots, in the order the
+// entry names them, and their distance.
+struct PairEntry {
+  std::size_t first;
+  std::size_t second;
+  double distance;
+};
+
+// A registry with a plot set list; plot sets are added by name.
+class SampleWorld {
+ public:
+  SampleWorld();
+
+  TavioRegistry& registry() { return registry_; }
+  // The plot list of a set added before.
+  const PlotList& plots(std::string_view name) const;
+
+  // A plot set whose distances come from `pairs` (a pair list, as built from
+  // a distance matrix). Pairs not listed have no entry.
+  PlotList& addPairSet(std::string_view name, const std::vector<std::string>& ids,
+                       const std::vector<PairEntry>& pairs);
+  // A plot set with coordinates whose distances are computed from them.
+  PlotList& addCoordinateSet(std::string_view name, const std::vector<std::string>& ids,
+                             const std::vector<std::pair<double, double>>& points);
+
+  // The distance between two stable numbers of a set, or nullopt without an
+  // entry.
+  std::optional<double> distance(std::string_view name, std::size_t a, std::size_t b) const;
+
+ private:
+  struct Distances {
+    std::string name;
+    std::size_t size;
+    std::vector<std::optional<double>> matrix;  // size x size
+  };
+  const Distances& distancesOf(std::string_view name) const;
+
+  TavioRegistry registry_;
+  std::unique_ptr<PlotSetList> sets_;
+  std::vector<Distances> distances_;
+};
+
+// Stable numbers of the selected plots.
+std::set<std::size_t> selectedIndices(const PlotList& plots);
+// Ids of the selected plots, in list order.
+std::vector<std::string> selectedIds(const PlotList& plots);
+
+// Checks that the selected plots of set `name` form a valid sample under d:
+// every pair of plots with different ids and a distance entry lies farther
+// apart (OUTSIDE, type 1) or closer together (other types) than d, at most
+// `maximum` plots, and, when
+// `maximal` is set and the sample is below the maximum, no other plot could
+// have joined (plots with distinct ids assumed). Adds a test failure
+// otherwise.
+void expectValidSample(const SampleWorld& world, std::string_view name, double d,
+                       int sample_type, std::uint16_t maximum, bool maximal);
+
+// The lines the log file ("tavio23.log" in the working directory) receives
+// after construction, as "LEVEL message" without the time stamp.
+class LogCapture {
+ public:
+  LogCapture();
+  std::vector<std::string> lines() const;
+
+ private:
+  std::uintmax_t start_;
+};
+
+}  // namespace tavio::test
+
+#endif  // TAVIO_TESTS_SAMPLING_SAMPLER_SUPPORT_H_

@@ -1,0 +1,299 @@
+#include "sampling/sampler.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/constraint.h"
+#include "run_control/random.h"
+#include "run_control/tavio_exception.h"
+#include "sampling/sampler_support.h"
+
+namespace tavio::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsSupersetOf;
+
+constexpr int kPlotBufferCall = 1;  // the kind argument of Plot-Buffer data
+
+// Runs `call` with the console captured and returns the exception text, or
+// "" when nothing was thrown.
+std::string failureOf(const std::function<void()>& call) {
+  testing::internal::CaptureStdout();
+  std::string text;
+  try {
+    call();
+  } catch (const TavioException& e) {
+    text = e.what();
+  }
+  testing::internal::GetCapturedStdout();
+  return text;
+}
+
+std::vector<std::string> numberedIds(std::size_t count) {
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < count; ++i) ids.push_back("P" + std::to_string(i + 1));
+  return ids;
+}
+
+// Every two of `count` plots are `distance` apart.
+std::vector<PairEntry> evenPairs(std::size_t count, double distance) {
+  std::vector<PairEntry> pairs;
+  for (std::size_t a = 0; a < count; ++a) {
+    for (std::size_t b = a + 1; b < count; ++b) pairs.push_back({a, b, distance});
+  }
+  return pairs;
+}
+
+// P1-P2 5, P1-P3 20, P2-P3 20.
+PlotList& addThreePlots(SampleWorld& world) {
+  return world.addPairSet(kPlotBufferSetName, {"P1", "P2", "P3"},
+                          {{0, 1, 5.0}, {0, 2, 20.0}, {1, 2, 20.0}});
+}
+
+std::vector<std::string> sortedSelection(const PlotList& plots) {
+  std::vector<std::string> ids = selectedIds(plots);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+TEST(SamplerConstruction, EveryFormRegistersAndFillsTheMissingValuesWithDefaults) {
+  struct Case {
+    std::function<std::unique_ptr<Sampler>(TavioRegistry&)> make;
+    std::uint16_t maximum;
+    int retrials;
+    bool duplicates_allowed;
+    bool unique_enforce;
+  };
+  const Case cases[] = {
+      {[](TavioRegistry& r) { return std::make_unique<Sampler>(r); }, 65535, 1000, false, false},
+      {[](TavioRegistry& r) { return std::make_unique<Sampler>(r, 7); }, 7, 1000, false, false},
+      {[](TavioRegistry& r) { return std::make_unique<Sampler>(r, 7, true, true); }, 7, 1000,
+       true, true},
+      {[](TavioRegistry& r) { return std::make_unique<Sampler>(r, 7, 12, false, true); }, 7, 12,
+       false, true},
+  };
+  for (const Case& c : cases) {
+    TavioRegistry registry;
+    const auto sampler = c.make(registry);
+    EXPECT_EQ(&registry.getSampler(), sampler.get());
+    EXPECT_EQ(sampler->getMaximumPlots(), c.maximum);
+    EXPECT_EQ(sampler->getRetrials(), c.retrials);
+    EXPECT_EQ(sampler->getDuplicatesAllowed(), c.duplicates_allowed);
+    EXPECT_EQ(sampler->getUniqueEnforce(), c.unique_enforce);
+  }
+}
+
+// The three-plot cases: under OUTSIDE P1 and P2 exclude each other; under
+// INSIDE P3 excludes both. Sample type 2 is logged as "outside" but
+// excludes as INSIDE does, since only 1 means OUTSIDE.
+TEST(SamplerThreePlots, EverySampleIsOneOfTheAllowedSets) {
+  struct Case {
+    int sample_type;
+    std::vector<std::vector<std::string>> allowed;
+  };
+  const Case cases[] = {
+      {OUTSIDE, {{"P1", "P3"}, {"P2", "P3"}}},
+      {INSIDE, {{"P1", "P2"}, {"P3"}}},
+      {2, {{"P1", "P2"}, {"P3"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sample_type);
+    SampleWorld world;
+    const PlotList& plots = addThreePlots(world);
+    Sampler sampler(world.registry(), 10, true, false);
+    seed_random(11);
+    std::set<std::vector<std::string>> seen;
+    for (int call = 0; call < 60; ++call) {
+      sampler.sampleByDistance(10.0, c.sample_type, 0, kPlotBufferCall);
+      seen.insert(sortedSelection(plots));
+      expectValidSample(world, kPlotBufferSetName, 10.0, c.sample_type, 10, true);
+    }
+    EXPECT_EQ(seen, std::set<std::vector<std::string>>(c.allowed.begin(), c.allowed.end()));
+  }
+}
+
+TEST(SamplerMaximum, SmallMaximaLeaveExactlyThatManyPlotsSelected) {
+  struct Case {
+    std::uint16_t maximum;
+    int sample_type;
+    bool unique_enforce;
+  };
+  // With a maximum of 0 or 1 unique mode never aborts, even when used up.
+  const Case cases[] = {{1, OUTSIDE, false}, {1, INSIDE, false}, {0, OUTSIDE, false},
+                        {1, OUTSIDE, true},  {0, INSIDE, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.maximum << " " << c.sample_type << " " << c.unique_enforce);
+    SampleWorld world;
+    PlotList& plots = world.addPairSet(kPlotBufferSetName, numberedIds(4), evenPairs(4, 50.0));
+    plots.selectAll();
+    Sampler sampler(world.registry(), c.maximum, true, c.unique_enforce);
+    seed_random(5);
+    std::set<std::string> used;
+    for (int call = 0; call < 6; ++call) {
+      sampler.sampleByDistance(c.sample_type == OUTSIDE ? 10.0 : 60.0, c.sample_type, 0,
+                               kPlotBufferCall);
+      const std::vector<std::string> ids = selectedIds(plots);
+      const std::size_t expected = c.unique_enforce && call >= 4 ? 0 : c.maximum;
+      ASSERT_EQ(ids.size(), expected) << "call " << call;
+      for (const std::string& id : ids) EXPECT_TRUE(!c.unique_enforce || used.insert(id).second);
+    }
+  }
+}
+
+TEST(SamplerDuplicates, RetrialsZeroEndsTheFirstCall) {
+  SampleWorld world;
+  addThreePlots(world);
+  Sampler sampler(world.registry(), 10, 0, false, false);
+  const LogCapture log;
+  EXPECT_EQ(failureOf([&] { sampler.sampleByDistance(10.0, OUTSIDE, 0, kPlotBufferCall); }),
+            "TavioException: Sampler::sampleByDistance() could not find unique sample for "
+            "distance '10.000000' after number of trials 0");
+  EXPECT_THAT(log.lines(), Contains("ERROR Sampling aborted after 1 iterations."));
+}
+
+// Two plots that never exclude each other give the same sample on every
+// trial: the second call fails after trial retrials + 1. Each trial draws
+// exactly one generator value (the first shuffle step of two plots), so the
+// generator shows how many trials ran.
+TEST(SamplerDuplicates, RepeatedSampleEndsTheCallAfterRetrialsPlusOneTrials) {
+  constexpr int kRetrials = 4;
+  SampleWorld world;
+  const PlotList& plots = world.addPairSet(kPlotBufferSetName, {"A", "B"}, {{0, 1, 50.0}});
+  Sampler sampler(world.registry(), 5, kRetrials, false, false);
+  seed_random(3);
+  sampler.sampleByDistance(10.0, OUTSIDE, 0, kPlotBufferCall);
+  EXPECT_EQ(sortedSelection(plots), (std::vector<std::string>{"A", "B"}));
+
+  const LogCapture log;
+  EXPECT_EQ(failureOf([&] { sampler.sampleByDistance(10.0, OUTSIDE, 0, kPlotBufferCall); }),
+            "TavioException: Sampler::sampleByDistance() could not find unique sample for "
+            "distance '10.000000' after number of trials 4");
+  EXPECT_THAT(log.lines(), Contains("ERROR Sampling aborted after 2 iterations."));
+  const int next = next_random();
+  seed_random(3);
+  for (int draw = 0; draw < 1 + kRetrials + 1; ++draw) next_random();
+  EXPECT_EQ(next, next_random());
+}
+
+TEST(SamplerDuplicates, ClearSamplesForgetsThePreviousConstraint) {
+  SampleWorld world;
+  const PlotList& plots = world.addPairSet(kPlotBufferSetName, {"A", "B"}, {{0, 1, 50.0}});
+  Sampler sampler(world.registry(), 5, 2, false, false);
+  std::ostringstream report;
+  for (int constraint = 0; constraint < 3; ++constraint) {
+    sampler.clearSamples();
+    EXPECT_NO_THROW(sampler.sampleByDistance(10.0, OUTSIDE, 0, kPlotBufferCall));
+    EXPECT_EQ(sortedSelection(plots), (std::vector<std::string>{"A", "B"}));
+  }
+  // The history holds the last constraint's sample only, sorted by plot.
+  sampler.report(report);
+  EXPECT_EQ(report.str(), "1. [A,B]\n");
+  sampler.clearSamples();
+  std::ostringstream empty;
+  sampler.report(empty);
+  EXPECT_EQ(empty.str(), "");
+}
+
+// Nothing is ever excluded, so every call takes free plots until fewer than
+// maximum - 1 are left; a sample one plot short still passes.
+TEST(SamplerUnique, PlotsAreUsedUpAndAShortSampleEndsTheRun) {
+  struct Case {
+    std::size_t plots;
+    std::uint16_t maximum;
+    std::vector<std::size_t> sizes;  // of the calls that succeed
+  };
+  const Case cases[] = {{4, 2, {2, 2}}, {5, 3, {3, 2}}, {8, 3, {3, 3, 2}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.plots << " plots, maximum " << c.maximum);
+    SampleWorld world;
+    const PlotList& plots =
+        world.addPairSet(kPlotBufferSetName, numberedIds(c.plots), evenPairs(c.plots, 50.0));
+    Sampler sampler(world.registry(), c.maximum, false, true);
+    seed_random(17);
+    std::set<std::string> used;
+    for (std::size_t size : c.sizes) {
+      sampler.sampleByDistance(10.0, OUTSIDE, 0, kPlotBufferCall);
+      const std::vector<std::string> ids = selectedIds(plots);
+      EXPECT_EQ(ids.size(), size);
+      for (const std::string& id : ids) EXPECT_TRUE(used.insert(id).second) << id << " reused";
+    }
+    const LogCapture log;
+    EXPECT_EQ(failureOf([&] { sampler.sampleByDistance(10.0, OUTSIDE, 0, kPlotBufferCall); }),
+              "TavioException: Sampler::sampleByDistance() could not find unique sample for "
+              "distance '10.000000'");
+    EXPECT_THAT(log.lines(), Contains("ERROR Sampling aborted after " +
+                                      std::to_string(c.sizes.size()) + " iterations."));
+  }
+}
+
+// Plot-Plot data: kind 2 samples the predictor set (which 0) or the response
+// set (which 1), and both samples enter one history, so in unique mode the
+// response sample avoids the predictor sample's ids.
+TEST(SamplerPlotPlot, WhichChoosesTheSetAndUniqueModeSpansBothSets) {
+  SampleWorld world;
+  const std::vector<std::string> ids = {"A", "B", "C", "D"};
+  const std::vector<std::pair<double, double>> points = {{0, 0}, {100, 0}, {0, 100}, {100, 100}};
+  const PlotList& predictors = world.addCoordinateSet(kPlotPlotPredictorSetName, ids, points);
+  const PlotList& responses = world.addCoordinateSet(kPlotPlotResponseSetName, ids, points);
+  Sampler sampler(world.registry(), 2, false, true);
+  seed_random(23);
+
+  sampler.sampleByDistance(10.0, OUTSIDE, 0, 2);
+  const std::vector<std::string> taken = selectedIds(predictors);
+  EXPECT_EQ(taken.size(), 2u);
+  EXPECT_TRUE(selectedIds(responses).empty());
+
+  sampler.sampleByDistance(10.0, OUTSIDE, 1, 2);
+  const std::vector<std::string> answered = selectedIds(responses);
+  EXPECT_EQ(answered.size(), 2u);
+  for (const std::string& id : answered) EXPECT_THAT(taken, ::testing::Not(Contains(id)));
+  EXPECT_EQ(selectedIds(predictors), taken);
+
+  EXPECT_EQ(failureOf([&] { sampler.sampleByDistance(10.0, OUTSIDE, 0, kPlotBufferCall); }),
+            "TavioException: Sampler::sampleByDistance() cannot find PlotSet 'Plot_Buffer'");
+}
+
+TEST(SamplerLog, TraceLinesNameTheDistanceInSinglePrecisionAndTheSampleType) {
+  struct Case {
+    double d;
+    int sample_type;
+    const char* start;
+  };
+  const Case cases[] = {
+      {12.5, OUTSIDE, "DEBUG Sampler::sampleByDistance(12.500000,outside) ..."},
+      {0.1, INSIDE, "DEBUG Sampler::sampleByDistance(0.100000,inside) ..."},
+      {1e10 + 1, 7, "DEBUG Sampler::sampleByDistance(10000000000.000000,outside) ..."},
+  };
+  for (const Case& c : cases) {
+    SampleWorld world;
+    addThreePlots(world);
+    Sampler sampler(world.registry());
+    const LogCapture log;
+    sampler.sampleByDistance(c.d, c.sample_type, 0, kPlotBufferCall);
+    EXPECT_THAT(log.lines(), ElementsAre(c.start, "DEBUG Sampler::sampleByDistance() DONE."));
+  }
+}
+
+TEST(SamplerEdges, EmptyPlotListGivesAnEmptySampleEvenInUniqueMode) {
+  SampleWorld world;
+  world.addPairSet(kPlotBufferSetName, {}, {});
+  Sampler sampler(world.registry(), 3, false, true);
+  std::ostringstream report;
+  EXPECT_NO_THROW(sampler.sampleByDistance(10.0, OUTSIDE, 0, kPlotBufferCall));
+  EXPECT_NO_THROW(sampler.sampleByDistance(10.0, OUTSIDE, 0, kPlotBufferCall));
+  sampler.report(report);
+  EXPECT_EQ(report.str(), "1. []\n2. []\n");
+}
+
+}  // namespace
+}  // namespace tavio::test
