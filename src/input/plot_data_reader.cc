@@ -85,12 +85,12 @@ void validateMatrixRows(const DataFile& matrix, const MatrixHeader& header) {
   }
 }
 
-// The number of distinct ids among the first fields of the lines from
-// `first_line` on; an id that is not a header id throws
-// wrong_id_opening + id + wrong_id_closing.
-std::size_t countHeaderIds(const DataFile& data, std::size_t first_line,
+// The first fields of the lines from `first_line` on must all be header ids
+// (else throws wrong_id_opening + id + wrong_id_closing) and name as many
+// distinct plots as the header does (else throws count_message).
+void checkIdsAgainstHeader(const DataFile& data, std::size_t first_line,
                            const MatrixHeader& header, std::string_view wrong_id_opening,
-                           std::string_view wrong_id_closing) {
+                           std::string_view wrong_id_closing, std::string_view count_message) {
   std::unordered_set<std::string_view> ids;
   for (std::size_t line = first_line; line < data.lineCount(); ++line) {
     const auto id = firstField(data.line(line));
@@ -98,7 +98,7 @@ std::size_t countHeaderIds(const DataFile& data, std::size_t first_line,
     if (!header.known.contains(*id)) fail(wrong_id_opening, *id, wrong_id_closing);
     ids.insert(*id);
   }
-  return ids.size();
+  if (ids.size() != header.ids.size()) fail(count_message);
 }
 
 [[noreturn]] void failPredictorCount(std::string_view path, std::string_view id,
@@ -235,22 +235,16 @@ void PlotDataReader::validatePlotBufferDataSet(const std::string& matrix_path,
   const DataFile& matrix = file(matrix_path, kValidate);
   const MatrixHeader header(matrix);
   validateMatrixRows(matrix, header);
-  const std::size_t predictor_ids =
-      countHeaderIds(file(predictor_path, kValidate), 1, header,
-                     "InputReader::validateDataSet(): the plotID '",
-                     "' in the predicor variables seems wrong!");
-  if (predictor_ids != header.ids.size()) {
-    fail("InputReader::validatePlotBufferDataSet(): # of predicor variables does not match # of "
-         "plots in distance matrix!");
-  }
-  const std::size_t response_ids =
-      countHeaderIds(file(response_path, kValidate), 0, header,
-                     "InputReader::validateDataSet() the plotID '",
-                     "' in the response variables seems wrong!");
-  if (response_ids != header.ids.size()) {
-    fail("InputReader::validateDataSet(): # of response variables does not match # of plots in "
-         "distance matrix!");
-  }
+  checkIdsAgainstHeader(file(predictor_path, kValidate), 1, header,
+                        "InputReader::validateDataSet(): the plotID '",
+                        "' in the predicor variables seems wrong!",
+                        "InputReader::validatePlotBufferDataSet(): # of predicor variables does "
+                        "not match # of plots in distance matrix!");
+  checkIdsAgainstHeader(file(response_path, kValidate), 0, header,
+                        "InputReader::validateDataSet() the plotID '",
+                        "' in the response variables seems wrong!",
+                        "InputReader::validateDataSet(): # of response variables does not match "
+                        "# of plots in distance matrix!");
   Logging::debug("InputReader::validateDataSet(", matrix_path, ",", predictor_path, ",",
                  response_path, ") DONE.");
 }
