@@ -196,7 +196,7 @@ void OutputWriter::write_raw_statistics(std::uint16_t iteration) {
   write_anova(raw_);
   write_selected_plots(raw_);
   raw_ << '\n';
-  check_written(raw_, raw_file_name_, "write_raw_statistics");
+  flush_written(raw_, raw_file_name_, "write_raw_statistics");
   Logging::debug("OutputWriter::write_raw_statistics(", number, ") DONE.");
 }
 
@@ -217,7 +217,7 @@ void OutputWriter::write_aggregated_statistics() {
     if (!is_plot_observer(observer)) observer->report_variable_values(aggregated_);
   }
   aggregated_ << '\n';
-  check_written(aggregated_, aggregated_file_name_, "write_aggregated_statistics");
+  flush_written(aggregated_, aggregated_file_name_, "write_aggregated_statistics");
   Logging::debug("OutputWriter::write_aggregated_statistics() DONE.");
 }
 
@@ -232,7 +232,7 @@ void OutputWriter::write_plot_data() {
     (*plot_observer)->report_variable_values(plots_);
   }
   console_out_ << '\n' << std::flush;
-  check_written(plots_, plots_file_name_, "write_plot_data");
+  flush_written(plots_, plots_file_name_, "write_plot_data");
   Logging::debug("OutputWriter::write_plot_data() DONE.");
 }
 
@@ -316,8 +316,11 @@ void OutputWriter::write_selected_plots(std::ostream& out) const {
   }
 }
 
-void OutputWriter::check_written(const std::ofstream& stream, const std::string& file_name,
+void OutputWriter::flush_written(std::ofstream& stream, const std::string& file_name,
                                  std::string_view operation) {
+  // Each line reaches the file at once, so that it is kept whatever ends the
+  // run later, and a full disk is noticed at the first line it refuses.
+  stream.flush();
   if (!stream.fail()) return;
   throw TavioException(std::string("OutputWriter::").append(operation).append("() '"), file_name,
                        "' could not be written!", "");

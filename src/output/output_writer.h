@@ -6,8 +6,10 @@
 // 10-significant-digit number format, writes their records, closes them and
 // lists them at the end.
 //
-// The streams are members, so destroying the writer flushes and closes every
-// open file: when a fault ends the run, each line written so far is kept.
+// Every line is flushed as it is written and the streams are members, so
+// destroying the writer closes every open file: whatever ends the run, each
+// line written so far is kept, and a file that refuses data (a full disk)
+// ends the run with a TavioException instead of losing lines silently.
 #ifndef TAVIO_OUTPUT_OUTPUT_WRITER_H_
 #define TAVIO_OUTPUT_OUTPUT_WRITER_H_
 
@@ -98,8 +100,9 @@ class OutputWriter {
   void write_regression(std::ostream& out) const;
   void write_anova(std::ostream& out) const;
   void write_selected_plots(std::ostream& out) const;
-  // Throws a TavioException naming the file when `stream` lost data.
-  static void check_written(const std::ofstream& stream, const std::string& file_name,
+  // Flushes `stream`; throws a TavioException naming the file and
+  // `operation` when any of its data could not be written.
+  static void flush_written(std::ofstream& stream, const std::string& file_name,
                             std::string_view operation);
 
   TavioRegistry& registry_;

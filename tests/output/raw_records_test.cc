@@ -201,30 +201,19 @@ TEST_F(RawRecordsTest, LinesWrittenBeforeAFaultStayInTheFile) {
   EXPECT_NE(raw.find("\n3,NO,YES,DISTANCE,"), std::string::npos);
 }
 
-TEST_F(RawRecordsTest, AFileThatCannotTakeTheDataEndsTheRun) {
+TEST_F(RawRecordsTest, AFileThatRefusesTheDataEndsTheRunAtTheFirstLine) {
   std::filesystem::create_symlink("/dev/full", base_ + "_raw.csv");
   input_.str("y");
-  {
-    const auto writer = make_writer();
-    writer->write_raw_statistics(1);
-    try {
-      writer->close_output_streams();
-      ADD_FAILURE() << "no fault reported";
-    } catch (const TavioException& fault) {
-      EXPECT_EQ(std::string(fault.what()), "TavioException: OutputWriter::close_output_streams() '" +
-                                               base_ + "_raw.csv' could not be written!");
-    }
-  }
-  input_.clear();
-  input_.str("y y");
   const auto writer = make_writer();
   try {
-    for (std::uint16_t run = 1; run < 10000; ++run) writer->write_raw_statistics(run);
+    writer->write_raw_statistics(1);
     ADD_FAILURE() << "no fault reported";
   } catch (const TavioException& fault) {
     EXPECT_EQ(std::string(fault.what()), "TavioException: OutputWriter::write_raw_statistics() '" +
                                              base_ + "_raw.csv' could not be written!");
   }
+  // The fault is reported once; closing the other files goes on.
+  writer->close_output_streams();
 }
 
 }  // namespace

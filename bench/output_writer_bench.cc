@@ -1,0 +1,86 @@
+// Times the raw file's lines: a Plot-Buffer set of 5000 plots with 100 of
+// them selected, a full regression and ANOVA record, and 20000 lines written
+// into a scratch directory (the log goes to the working directory).
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "model/constraint.h"
+#include "model/plot.h"
+#include "model/plot_list.h"
+#include "model/plot_set.h"
+#include "output/output_writer.h"
+#include "run_control/controller.h"
+#include "run_control/tavio_registry.h"
+#include "sampling/sampler.h"
+#include "statistics/anova_data.h"
+#include "statistics/regression_data.h"
+
+namespace {
+
+using namespace tavio;
+
+class BenchController : public Controller {
+ public:
+  explicit BenchController(TavioRegistry& registry) : Controller(registry, std::nullopt) {}
+  int getPlotSetType() const override { return 1; }
+  const DistanceConstraint* getConstraint() const override { return &constraint; }
+  const RegressionData* getRegressionData() const override { return &regression; }
+  const AnovaData* getAnovaData() const override { return &anova; }
+  int getNumberOfSelectedPlots() const override { return 100; }
+
+  DistanceConstraint constraint{"DISTANCE", 150.5, 2, OUTSIDE};
+  RegressionData regression{1};
+  AnovaData anova;
+};
+
+}  // namespace
+
+int main() {
+  constexpr int kPlots = 5000;
+  constexpr int kSelectedEvery = 50;
+  constexpr int kLines = 20000;
+  const auto directory = std::filesystem::temp_directory_path() / "tavio_output_bench";
+  std::filesystem::create_directories(directory);
+
+  TavioRegistry registry;
+  BenchController controller(registry);
+  controller.regression.set_m(1, 0.123456789);
+  controller.regression.setB(-3.5);
+  for (AnovaData& a = controller.anova; auto setter : {&AnovaData::setSST, &AnovaData::setSSR,
+                                                       &AnovaData::setSSE, &AnovaData::setMSE,
+                                                       &AnovaData::setF, &AnovaData::setRSquare,
+                                                       &AnovaData::setR}) {
+    (a.*setter)(1234.56789);
+  }
+  const Sampler sampler(registry, 100, false, false);
+  PlotSetList sets(registry);
+  auto plots = std::make_unique<PlotList>();
+  for (int i = 0; i < kPlots; ++i) {
+    auto plot = std::make_unique<Plot>(std::to_string(100000 + i));
+    if (i % kSelectedEvery == 0) plot->select();
+    plots->add(std::move(plot));
+  }
+  sets.add(std::make_unique<PlotSet>(std::move(plots), nullptr, kPlotBufferKind,
+                                     kPlotBufferSetName));
+
+  std::istringstream answers("y y");
+  std::ostringstream console;
+  OutputWriter writer(registry, (directory / "bench").string(), false, false, true, answers,
+                      console);
+  const auto start = std::chrono::steady_clock::now();
+  for (int line = 1; line <= kLines; ++line) {
+    writer.write_raw_statistics(static_cast<std::uint16_t>(line));
+  }
+  writer.close_output_streams();
+  const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
+  std::printf("%d raw lines (100 plot ids each): %.0f ms, %.2f us per line, %ju bytes\n", kLines,
+              elapsed.count() / 1000, elapsed.count() / kLines,
+              static_cast<std::uintmax_t>(std::filesystem::file_size(writer.getRawFileName())));
+  std::filesystem::remove_all(directory);
+  return 0;
+}
