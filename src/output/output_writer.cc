@@ -95,9 +95,11 @@ OutputWriter::OutputWriter(TavioRegistry& registry, const std::string& base_name
       write_plots_(write_plots),
       console_in_(console_in),
       console_out_(console_out) {
-  registry_.setOutputWriter(*this);
   init_outputfile_names();
   init_output_streams();
+  // Registered once the dialogue has passed, so that a refusal leaves no
+  // entry behind that would outlive the writer.
+  registry_.setOutputWriter(*this);
 }
 
 OutputWriter::~OutputWriter() {

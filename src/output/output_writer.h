@@ -27,10 +27,10 @@ namespace tavio {
 
 class OutputWriter {
  public:
-  // Registers itself, composes the file names, holds the console dialogue on
-  // `console_in`/`console_out` and opens the flagged files (truncated). Throws
-  // a TavioException on a refusal or a file that cannot be opened; then no
-  // question is left unanswered and no file of a refused dialogue is touched.
+  // Composes the file names, holds the console dialogue on `console_in` and
+  // `console_out`, opens the flagged files (truncated) and registers itself.
+  // Throws a TavioException on a refusal (no file touched then) or a file
+  // that cannot be opened; the writer is not registered in that case.
   OutputWriter(TavioRegistry& registry, const std::string& base_name, bool time_stamp,
                bool write_plots, bool statistics, std::istream& console_in = std::cin,
                std::ostream& console_out = std::cout);
