@@ -1,11 +1,40 @@
 #include "run_control/controller.h"
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 
+#include "input/input_reader.h"
+#include "input/plot_data_reader.h"
+#include "model/constraint.h"
+#include "model/plot_list.h"
+#include "model/plot_set.h"
+#include "observers/anova_observer.h"
+#include "observers/functional_stability_observer.h"
+#include "observers/plot_observer.h"
+#include "output/output_writer.h"
+#include "run_control/logging.h"
+#include "run_control/progress.h"
 #include "run_control/random.h"
+#include "run_control/tavio_exception.h"
+#include "sampling/sampler.h"
+#include "statistics/anova_data.h"
+#include "statistics/regression_data.h"
+#include "statistics/statistics.h"
 
 namespace tavio {
+
+namespace {
+
+constexpr int kPlotBuffer = 1;
+constexpr const char* kPlotBufferSet = "Plot_Buffer";
+constexpr const char* kPredictorSet = "Plot_Plot_Predictor";
+constexpr const char* kResponseSet = "Plot_Plot_Response";
+constexpr const char* kDefaultConfiguration = "TavioConfig.xml";
+
+void write_console(const char* text) { std::cout << text << std::flush; }
+
+}  // namespace
 
 Controller::Controller(TavioRegistry& registry, std::optional<std::string> configuration_path)
     : registry_(registry), configuration_path_(std::move(configuration_path)) {
@@ -14,13 +43,258 @@ Controller::Controller(TavioRegistry& registry, std::optional<std::string> confi
 
 Controller::~Controller() = default;
 
-void Controller::run() { initialize(); }
+void Controller::run() {
+  initialize();
+  ConstraintList& constraints = run_constraints();
+  write_console("\n\n");
+  for (std::size_t c = 0; c < constraints.count(); ++c) {
+    constraint_number_ = static_cast<std::uint16_t>(c + 1);
+    // The configuration builds distance constraints only.
+    const auto* constraint = dynamic_cast<const DistanceConstraint*>(&constraints.get(c));
+    if (constraint == nullptr) {
+      throw TavioException("Controller::run() constraint ", int_to_text(c + 1),
+                           " is not a distance constraint", "");
+    }
+    run_constraint(*constraint);
+  }
+  finish();
+}
 
 void Controller::initialize() {
   std::cout << "Tavio " TAVIO_VERSION " -- distance-constrained sampling of spatial plot data\n"
             << std::flush;
-  seed_random(static_cast<std::uint32_t>(std::time(nullptr)));
-  registry_.getInputReader();
+  input_reader_ = std::make_unique<InputReader>(
+      registry_, configuration_path_.value_or(kDefaultConfiguration));
+  registry_.setInputReader(*input_reader_);
+  seed_generator();
+  statistics_service_ = std::make_unique<Statistics>(registry_);
+  registry_.setStatistics(*statistics_service_);
+  write_console(".");
+
+  InputReader& reader = *input_reader_;
+  number_of_iterations_ = reader.getNumberOfIterations();
+  report_zero_regressions_ = reader.getIncludeZeroRegression();
+  const std::uint16_t maximum_plots = reader.getMaximumPlotsPerIteration();
+  const bool duplicates_allowed = reader.getDuplicatesAllowedFlag();
+  const bool unique_enforce = reader.getUniqueEnforceFlag();
+  const int retrials = reader.getDuplicateRetrials();
+  plot_set_type_ = reader.getPlotSetType();
+  ConstraintList& constraints = reader.getConstraints();
+  const std::string predictor_file = reader.getPredictorVariablesFileName();
+  const std::string response_file = reader.getResponseVariablesFileName();
+  read_plot_data(constraints, predictor_file, response_file);
+
+  sampler_ = std::make_unique<Sampler>(registry_, maximum_plots, retrials, duplicates_allowed,
+                                       unique_enforce);
+  registry_.setSampler(*sampler_);
+  create_output(maximum_plots, constraints.count());
+}
+
+// The generator is seeded once, from the configured seed or else the clock,
+// and the seed used is logged so that any run can be repeated.
+void Controller::seed_generator() {
+  const std::optional<std::uint32_t> configured = input_reader_->getRandomSeed();
+  const std::uint32_t seed =
+      configured.value_or(static_cast<std::uint32_t>(std::time(nullptr)));
+  seed_random(seed);
+  Logging::debug("Controller::initialize() random seed: ", int_to_text(seed));
+}
+
+void Controller::read_plot_data(ConstraintList& constraints, const std::string& predictor_file,
+                                const std::string& response_file) {
+  plot_data_reader_ = std::make_unique<PlotDataReader>(registry_);
+  PlotDataReader& data = *plot_data_reader_;
+  PlotSetList* sets = nullptr;
+  if (plot_set_type_ == kPlotBuffer) {
+    const std::string matrix_file = input_reader_->getDistanceMatrixFileName();
+    data.validatePlotBufferDataSet(matrix_file, predictor_file, response_file);
+    data.readPlotDistanceMatrix(matrix_file);
+    write_console(".");
+    data.readVariables(predictor_file, 0, 0);
+    write_console(".");
+    data.readVariables(response_file, 1, 1);
+    sets = registry_.getPlotSetList();
+    sets->getPlotSet(kPlotBufferSet)->setConstraints(&constraints);
+  } else {
+    data.readPlotVariables(predictor_file, 0);
+    write_console(".");
+    data.readPlotVariables(response_file, 1);
+    write_console(".");
+    sets = registry_.getPlotSetList();
+    sets->getPlotSet(kPredictorSet)->setConstraints(&constraints);
+    sets->getPlotSet(kResponseSet)->setConstraints(&constraints);
+  }
+}
+
+void Controller::create_output(std::uint16_t maximum_plots, std::size_t constraint_count) {
+  InputReader& reader = *input_reader_;
+  statistics_ = reader.getStatistics();
+  write_plots_ = reader.getWritePlots();
+  if (write_plots_) {
+    add_observer(std::make_unique<PlotObserver>(registry_, maximum_plots, number_of_iterations_,
+                                                static_cast<std::uint16_t>(constraint_count)));
+  }
+  const std::string base_name = reader.getOutputBaseName();
+  const bool time_stamp = reader.getTimeStamp();
+  write_console(".");
+  output_writer_ =
+      std::make_unique<OutputWriter>(registry_, base_name, time_stamp, write_plots_, statistics_);
+  registry_.setOutputWriter(*output_writer_);
+  if (statistics_) add_observer(std::make_unique<AnovaObserver>(registry_, number_of_iterations_));
+  functional_stability_ = reader.getFunctionalStability();
+  if (functional_stability_) {
+    maximum_order_ = reader.getMaximumOrder();
+    percentage_of_runs_ = reader.getPercentage();
+    add_observer(std::make_unique<FunctionalStabilityObserver>(registry_, maximum_order_,
+                                                               percentage_of_runs_));
+  }
+}
+
+void Controller::add_observer(std::unique_ptr<Observer> observer) {
+  registry_.addObserver(*observer);
+  observers_.push_back(std::move(observer));
+}
+
+ConstraintList& Controller::run_constraints() const {
+  const PlotSetList* sets = registry_.getPlotSetList();
+  const PlotSet* set =
+      sets->getPlotSet(plot_set_type_ == kPlotBuffer ? kPlotBufferSet : kResponseSet);
+  return *set->getConstraints();
+}
+
+void Controller::run_constraint(const DistanceConstraint& constraint) {
+  constraint_ = &constraint;
+  registry_.getSampler().clearSamples();
+  std::cout << "Processing constraint: " << float_to_text(static_cast<float>(constraint.getDistance()))
+            << " " << std::flush;
+  const ProgressDots progress(number_of_iterations_);
+  for (std::uint32_t i = 1; i <= number_of_iterations_; ++i) {
+    const auto iteration = static_cast<std::uint16_t>(i);
+    if (progress.dotBefore(iteration)) write_console(".");
+    run_iteration(iteration);
+  }
+  calc_observer_stats();
+  registry_.getOutputWriter().write_aggregated_statistics();
+  reset_observers();
+  write_console("\n");
+}
+
+void Controller::run_iteration(std::uint16_t iteration) {
+  sample();
+  if (statistics_) {
+    regression();
+    anova();
+    if (functional_stability_ && random_below(100) < percentage_of_runs_) {
+      functional_stability_test();
+    }
+    write_raw_statistics(iteration);
+  }
+  notify_observers(static_cast<std::uint16_t>(iteration - 1));
+  release_iteration_data();
+}
+
+void Controller::sample() {
+  Sampler& sampler = registry_.getSampler();
+  const double distance = constraint_->getMultipliedDistance();
+  const int sample_type = constraint_->getSampleType();
+  if (plot_set_type_ == kPlotBuffer) {
+    sampler.sampleByDistance(distance, sample_type, 0, 1);
+  } else {
+    sampler.sampleByDistance(distance, sample_type, 0, 2);
+    sampler.sampleByDistance(distance, sample_type, 1, 2);
+  }
+  select_plot_values();
+}
+
+PlotList& Controller::plots_of(const char* plot_set_name) const {
+  return *registry_.getPlotSetList()->getPlotSet(plot_set_name)->getPlots();
+}
+
+void Controller::select_plot_values() {
+  if (plot_set_type_ == kPlotBuffer) {
+    PlotList& plots = plots_of(kPlotBufferSet);
+    buffer_index_ = plots.findBufferIndex(constraint_->getDistance(), constraint_->getSampleType());
+    predictor_values_ = plots.getPredictorValues(buffer_index_);
+    response_values_ = plots.getResponseValues(0);
+    number_of_selected_plots_ = static_cast<int>(predictor_values_.size());
+  } else {
+    predictor_values_ = plots_of(kPredictorSet).getPredictorValues(0);
+    response_values_ = plots_of(kResponseSet).getResponseValues(0);
+    number_of_selected_plots_ =
+        static_cast<int>(std::min(predictor_values_.size(), response_values_.size()));
+  }
+}
+
+void Controller::regression() {
+  if (number_of_selected_plots_ < 2) {
+    skip_ = !report_zero_regressions_;
+    Logging::debug("Controller::regression() less than 2 plots selected. Regression skipped.");
+    return;
+  }
+  regression_data_ = registry_.getStatistics().regression(
+      predictor_values_.data(), response_values_.data(), number_of_selected_plots_, 1);
+  skip_ = !report_zero_regressions_ && regression_data_->getB() == 0.0 &&
+          regression_data_->get_m(0) == 0.0;
+}
+
+void Controller::anova() {
+  if (number_of_selected_plots_ < 2) {
+    Logging::debug("Controller::anova() less than 2 plots selected. Anova skipped.");
+  } else if (!regression_data_) {
+    Logging::debug("Controller::anova() no regression data available. Anova skipped.");
+  } else if (!skip_) {
+    const RegressionData& fit = *regression_data_;
+    anova_data_ = registry_.getStatistics().anova(fit.getY(), fit.getFitted(), fit.getN(),
+                                                  static_cast<float>(fit.get_m(0)));
+  }
+}
+
+void Controller::functional_stability_test() {
+  if (number_of_selected_plots_ < 2) {
+    Logging::debug(
+        "Controller::functional_stability_test() less than 2 plots selected. FS skipped.");
+  } else if (!skip_) {
+    functional_stability_result_ = registry_.getStatistics().functional_stability_test(
+        predictor_values_.data(), response_values_.data(), number_of_selected_plots_,
+        maximum_order_);
+  }
+}
+
+void Controller::write_raw_statistics(std::uint16_t iteration) {
+  if (!skip_) registry_.getOutputWriter().write_raw_statistics(iteration);
+}
+
+void Controller::notify_observers(std::uint16_t iteration_index) {
+  if (skip_) return;
+  for (Observer* observer : registry_.getObservers()) observer->observe(iteration_index);
+}
+
+void Controller::release_iteration_data() {
+  regression_data_.reset();
+  anova_data_.reset();
+  predictor_values_.clear();
+  response_values_.clear();
+  functional_stability_result_ = -1;
+}
+
+void Controller::calc_observer_stats() {
+  for (Observer* observer : registry_.getObservers()) observer->calc_stats();
+}
+
+void Controller::reset_observers() {
+  for (Observer* observer : registry_.getObservers()) {
+    observer->reset();
+    observer->init();
+  }
+}
+
+void Controller::finish() {
+  OutputWriter& writer = registry_.getOutputWriter();
+  writer.write_plot_data();
+  writer.close_output_streams();
+  write_console("\n\nTavio" TAVIO_VERSION " terminated successfully!\n\n");
+  writer.report_output_files(std::cout);
+  std::cout << std::flush;
 }
 
 }  // namespace tavio

@@ -3,24 +3,36 @@
 // of Monte-Carlo iterations (sample, fit, ANOVA, functional-stability test,
 // raw row, observers), the per-constraint summaries, and the end of the run.
 //
-// It is also the source of the current iteration's data: observers and the
-// output writer read it through the getters below, reached through
+// It owns the components it creates; they register themselves in the
+// registry, through which every component finds the others. It is also the
+// source of the current iteration's data: observers and the output writer
+// read it through the getters below, reached through
 // TavioRegistry::getController. The getters are virtual so that tests of
 // those components can feed them from a test double.
 #ifndef TAVIO_RUN_CONTROL_CONTROLLER_H_
 #define TAVIO_RUN_CONTROL_CONTROLLER_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "run_control/tavio_registry.h"
 
 namespace tavio {
 
-class DistanceConstraint;
-class RegressionData;
 class AnovaData;
+class ConstraintList;
+class DistanceConstraint;
+class InputReader;
+class Observer;
+class OutputWriter;
+class PlotDataReader;
+class PlotList;
+class RegressionData;
+class Sampler;
+class Statistics;
 
 class Controller {
  public:
@@ -29,6 +41,8 @@ class Controller {
   Controller(TavioRegistry& registry, std::optional<std::string> configuration_path);
   Controller(const Controller&) = delete;
   Controller& operator=(const Controller&) = delete;
+  // Destroys the components; the output writer closes its files, so that
+  // every line written so far is kept also when a fault ended the run.
   virtual ~Controller();
 
   // Start-up, the constraint loop and the end of the run. Any fault that ends
@@ -39,26 +53,67 @@ class Controller {
   virtual int getPlotSetType() const { return plot_set_type_; }
   virtual std::uint16_t getConstraintNumber() const { return constraint_number_; }
   virtual const DistanceConstraint* getConstraint() const { return constraint_; }
-  virtual const RegressionData* getRegressionData() const { return nullptr; }
-  virtual const AnovaData* getAnovaData() const { return nullptr; }
+  virtual const RegressionData* getRegressionData() const { return regression_data_.get(); }
+  virtual const AnovaData* getAnovaData() const { return anova_data_.get(); }
   virtual int getNumberOfSelectedPlots() const { return number_of_selected_plots_; }
   virtual std::int16_t getFunctionalStabilityResult() const { return functional_stability_result_; }
   virtual std::uint16_t getBufferIndex() const { return buffer_index_; }
 
- protected:
-  TavioRegistry& registry() const { return registry_; }
-
  private:
   void initialize();
+  void seed_generator();
+  void read_plot_data(ConstraintList& constraints, const std::string& predictor_file,
+                      const std::string& response_file);
+  void create_output(std::uint16_t maximum_plots, std::size_t constraint_count);
+  void run_constraint(const DistanceConstraint& constraint);
+  void run_iteration(std::uint16_t iteration);
+  void sample();
+  void select_plot_values();
+  void regression();
+  void anova();
+  void functional_stability_test();
+  void write_raw_statistics(std::uint16_t iteration);
+  void notify_observers(std::uint16_t iteration_index);
+  void release_iteration_data();
+  void calc_observer_stats();
+  void reset_observers();
+  void finish();
+  PlotList& plots_of(const char* plot_set_name) const;
+  ConstraintList& run_constraints() const;
+  void add_observer(std::unique_ptr<Observer> observer);
 
   TavioRegistry& registry_;
   std::optional<std::string> configuration_path_;
+
+  // Settings read at start-up.
+  std::uint16_t number_of_iterations_ = 0;
+  bool statistics_ = true;
+  bool write_plots_ = false;
+  bool functional_stability_ = false;
+  bool report_zero_regressions_ = true;
   int plot_set_type_ = 0;
+  std::uint16_t maximum_order_ = 65535;
+  std::uint16_t percentage_of_runs_ = 65535;
+
+  // The current constraint and iteration.
+  bool skip_ = false;
   std::uint16_t constraint_number_ = 65535;
   const DistanceConstraint* constraint_ = nullptr;
+  std::unique_ptr<RegressionData> regression_data_;
+  std::unique_ptr<AnovaData> anova_data_;
+  std::vector<double> predictor_values_;
+  std::vector<double> response_values_;
   int number_of_selected_plots_ = 0;
   std::int16_t functional_stability_result_ = -1;
   std::uint16_t buffer_index_ = 0;
+
+  // The components, in the order of their creation; destroyed in reverse.
+  std::unique_ptr<InputReader> input_reader_;
+  std::unique_ptr<Statistics> statistics_service_;
+  std::unique_ptr<PlotDataReader> plot_data_reader_;
+  std::unique_ptr<Sampler> sampler_;
+  std::vector<std::unique_ptr<Observer>> observers_;
+  std::unique_ptr<OutputWriter> output_writer_;
 };
 
 }  // namespace tavio
