@@ -112,6 +112,15 @@ void store_fit(RegressionData& record, const std::vector<double>& c, std::span<c
   record.setFitted(std::move(fitted));
 }
 
+// Whether a polynomial of `order` passes through every point: it has as many
+// coefficients as there are points, all at distinct x.
+bool passes_through_every_point(std::span<const double> x, std::uint16_t order) {
+  if (x.size() != order + 1U) return false;
+  std::vector<double> sorted(x.begin(), x.end());
+  std::sort(sorted.begin(), sorted.end());
+  return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
 }  // namespace
 
 Statistics::Statistics(TavioRegistry& registry) { registry.setStatistics(*this); }
@@ -150,6 +159,13 @@ std::unique_ptr<RegressionData> Statistics::regression(const double* x, const do
   } else {
     clear_gsl_error();
     store_fit(*record, order == 1 ? fit_line(xs, ys) : fit_polynomial(xs, ys, order), xs);
+    // Such a fit reproduces the observations exactly; its rounding noise
+    // would otherwise read as an error term and make F finite.
+    const double* fitted = record->getFitted();
+    if (passes_through_every_point(xs, order) &&
+        std::all_of(fitted, fitted + n, [](double value) { return !isUnset(value); })) {
+      record->setFitted(std::vector<double>(ys.begin(), ys.end()));
+    }
   }
   Logging::debug("Statistics::regression(", arguments, ") DONE.");
   return record;

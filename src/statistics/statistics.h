@@ -36,7 +36,9 @@ class Statistics {
   // points (x[i], y[i]); the record refers to x and y, which must outlive it.
   // Throws a TavioException when order is 0 or above 5, or n < 2, or GSL
   // fails. When all x are equal the fit is undefined: coefficients and fitted
-  // values stay unset. When all y are equal the fit is that constant exactly.
+  // values stay unset. When all y are equal the fit is that constant exactly;
+  // when the polynomial passes through every point (n = order + 1 distinct
+  // x) the fitted values are the y values exactly.
   std::unique_ptr<RegressionData> regression(const double* x, const double* y, int n,
                                              std::uint16_t order) const;
 

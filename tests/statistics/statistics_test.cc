@@ -180,6 +180,19 @@ TEST_F(StatisticsTest, ConstantResponseIsFittedExactly) {
   EXPECT_EQ(statistics.functional_stability_test(x.data(), y.data(), 12, 5), 1);
 }
 
+// A polynomial through every point leaves no error: MSE is 0, F undefined,
+// and the order does not count as significant.
+TEST_F(StatisticsTest, FitThroughEveryPointHasNoError) {
+  const std::vector<double> x = {0.0, 0.7, 1.3, 2.9};
+  const std::vector<double> y = {1.1, 4.3, 2.2, 0.35};
+  const auto record = fit(x, y, 3);
+  EXPECT_EQ(fitted_of(*record), y);
+  const auto analysis = anova_of(y, fitted_of(*record), static_cast<float>(record->get_m(0)));
+  EXPECT_EQ(analysis->getSSE(), 0.0);
+  EXPECT_TRUE(isUnset(analysis->getF()));
+  EXPECT_EQ(statistics.functional_stability_test(x.data(), y.data(), 4, 3), 1);
+}
+
 TEST_F(StatisticsTest, GslFailureEndsTheFitWithAnException) {
   const std::vector<double> x = {1, 2};
   const std::vector<double> y = {3, 5};
