@@ -174,8 +174,8 @@ void expect_aggregated_line(const std::vector<std::string>& fields, const Contri
 void expect_console_of_a_whole_run(const std::string& console, const std::string& files_listed) {
   const std::string expected_tail =
       "....\n\n"
-      "Processing constraint: 15.000000 ....................\n"
-      "Processing constraint: 30.000000 ....................\n";
+      "Processing constraint: 15.000000 ..........\n"
+      "Processing constraint: 30.000000 ..........\n";
   const std::size_t start = console.find("....\n\n");
   ASSERT_NE(start, std::string::npos) << console;
   EXPECT_EQ(console.substr(start, expected_tail.size()), expected_tail) << console;
