@@ -121,6 +121,35 @@ bool passes_through_every_point(std::span<const double> x, std::uint16_t order) 
   return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
 }
 
+// Fits the record's polynomial to the points. `arguments` is the text of n
+// and the order for the log.
+void fill_fit(RegressionData& record, std::span<const double> xs, std::span<const double> ys,
+              const std::string& arguments) {
+  const std::uint16_t order = record.getOrder();
+  if (all_equal(xs)) {
+    Logging::debug("Statistics::regression(", arguments,
+                   ") all predictor values are equal, the fit is undefined!");
+    record.setFitted(std::vector<double>(xs.size(), kUnsetDouble));
+  } else if (all_equal(ys)) {
+    // Every fit reproduces a constant response exactly; fitting it would
+    // only add rounding noise that later reads as a signal.
+    std::vector<double> constant(order + 1U, 0.0);
+    constant[0] = ys[0];
+    store_fit(record, constant, xs);
+  } else {
+    clear_gsl_error();
+    store_fit(record, order == 1 ? fit_line(xs, ys) : fit_polynomial(xs, ys, order), xs);
+    // A polynomial through every point reproduces the observations exactly;
+    // its rounding noise would otherwise read as an error term and make F
+    // finite.
+    const double* fitted = record.getFitted();
+    if (passes_through_every_point(xs, order) &&
+        std::all_of(fitted, fitted + xs.size(), [](double value) { return !isUnset(value); })) {
+      record.setFitted(std::vector<double>(ys.begin(), ys.end()));
+    }
+  }
+}
+
 }  // namespace
 
 Statistics::Statistics(TavioRegistry& registry) { registry.setStatistics(*this); }
@@ -146,27 +175,7 @@ std::unique_ptr<RegressionData> Statistics::regression(const double* x, const do
   record->setY(y);
   const std::span<const double> xs(x, static_cast<std::size_t>(n));
   const std::span<const double> ys(y, static_cast<std::size_t>(n));
-  if (all_equal(xs)) {
-    Logging::debug("Statistics::regression(", arguments,
-                   ") all predictor values are equal, the fit is undefined!");
-    record->setFitted(std::vector<double>(xs.size(), kUnsetDouble));
-  } else if (all_equal(ys)) {
-    // Every fit reproduces a constant response exactly; fitting it would
-    // only add rounding noise that later reads as a signal.
-    std::vector<double> constant(order + 1U, 0.0);
-    constant[0] = ys[0];
-    store_fit(*record, constant, xs);
-  } else {
-    clear_gsl_error();
-    store_fit(*record, order == 1 ? fit_line(xs, ys) : fit_polynomial(xs, ys, order), xs);
-    // Such a fit reproduces the observations exactly; its rounding noise
-    // would otherwise read as an error term and make F finite.
-    const double* fitted = record->getFitted();
-    if (passes_through_every_point(xs, order) &&
-        std::all_of(fitted, fitted + n, [](double value) { return !isUnset(value); })) {
-      record->setFitted(std::vector<double>(ys.begin(), ys.end()));
-    }
-  }
+  fill_fit(*record, xs, ys, arguments);
   Logging::debug("Statistics::regression(", arguments, ") DONE.");
   return record;
 }
