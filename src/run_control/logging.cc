@@ -36,7 +36,20 @@ std::string stamp_text(const char* format, const std::tm& t) {
   return std::string(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
-std::string current_log_stamp() { return Logging::log_time_stamp_text(local_now()); }
+// Every log line carries the stamp of its second; lines come in bursts of
+// thousands a second, so the text is formatted once per second.
+const std::string& current_log_stamp() {
+  static std::time_t stamped_second = -1;
+  static std::string stamp;
+  const std::time_t now = std::time(nullptr);
+  if (now != stamped_second) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    stamp = Logging::log_time_stamp_text(local);
+    stamped_second = now;
+  }
+  return stamp;
+}
 
 }  // namespace
 
