@@ -42,7 +42,7 @@ template <typename... Pieces>
   throw TavioException(join(pieces...), "", "", "");
 }
 
-std::string count_text(std::size_t count) { return int_to_text(static_cast<long long>(count)); }
+std::string countText(std::size_t count) { return int_to_text(static_cast<long long>(count)); }
 
 std::string_view firstLine(const DataFile& data) {
   return data.lineCount() == 0 ? std::string_view() : data.line(0);
@@ -78,7 +78,7 @@ void validateMatrixRows(const DataFile& matrix, const MatrixHeader& header) {
     }
     const std::size_t row = line - 1;
     if (row < header.ids.size() && *id != header.ids[row]) {
-      fail(kValidate, "line ", count_text(line + 1), " of the distance matrix '", matrix.path(),
+      fail(kValidate, "line ", countText(line + 1), " of the distance matrix '", matrix.path(),
            "' starts with the plotID '", *id, "' where the header order asks for '",
            header.ids[row], "'!");
     }
@@ -103,8 +103,8 @@ void checkIdsAgainstHeader(const DataFile& data, std::size_t first_line,
 
 [[noreturn]] void failPredictorCount(std::string_view path, std::string_view id,
                                      std::size_t values, std::size_t buffers) {
-  fail(kVariables, "the plot '", id, "' in file '", path, "' has ", count_text(values),
-       " predictor values but there are ", count_text(buffers), " buffers!");
+  fail(kVariables, "the plot '", id, "' in file '", path, "' has ", countText(values),
+       " predictor values but there are ", countText(buffers), " buffers!");
 }
 
 [[noreturn]] void failNoResponse(std::string_view path, std::string_view id) {
