@@ -13,7 +13,6 @@ namespace tavio {
 namespace {
 
 using testing_support::console_of;
-using testing_support::FakeStandardInput;
 using testing_support::limit_address_space;
 
 struct FloatFamily {
@@ -66,7 +65,6 @@ TYPED_TEST(Growable, CubeHasLayersOfListsOfNewEntries) {
 
 TYPED_TEST(Growable, CubeIndexErrorGivesAnEmptyScratchArray) {
   typename TypeParam::Cube cube(5, 10, 2);
-  FakeStandardInput input("");
   std::string console = console_of([&] {
     auto& scratch = cube[2];
     EXPECT_EQ(scratch.count(), 0);

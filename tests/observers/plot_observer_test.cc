@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -176,6 +177,14 @@ TEST_F(PlotObserverTest, ProgressDotsAtEveryTenthOfThePositions) {
     EXPECT_EQ(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')), positions);
   }
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(PlotObserverDeathTest, RoomBeyondTheMemoryEndsTheProgramWithStatusOne) {
+  TavioRegistry registry;
+  EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), PlotObserver(registry, 65535, 65535, 65535)),
+              testing::ExitedWithCode(1), "^ERROR CLASS dintcube ::add\\(\\): lack of memory!\n$");
+}
+#endif
 
 TEST(PlotObserverId, IntegerValueOfTheIdText) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
