@@ -64,7 +64,9 @@ long peak_resident_kib() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto argument = [&](int i, int fallback) { return argc > i ? std::atoi(argv[i]) : fallback; };
+  const auto argument = [&](int i, int fallback) {
+    return argc > i ? std::atoi(argv[i]) : fallback;
+  };
   const auto iterations = static_cast<std::uint16_t>(argument(1, 65535));
   const auto plots = static_cast<std::uint16_t>(argument(2, 100));
   const auto constraints = static_cast<std::uint16_t>(argument(3, 10));
@@ -98,7 +100,8 @@ int main(int argc, char** argv) {
   out.flush();
   const double write_seconds = seconds_since(start);
 
-  std::cout << "\n" << iterations << " iterations x " << plots << " plots x " << constraints
+  std::cout << "\n"
+            << iterations << " iterations x " << plots << " plots x " << constraints
             << " constraints = " << std::uint64_t{iterations} * plots * constraints
             << " positions\n"
             << "peak resident memory before the observer: " << before_kib / 1024.0 << " MiB\n"

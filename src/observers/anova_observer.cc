@@ -90,7 +90,8 @@ void AnovaObserver::calc_stats() {
 void AnovaObserver::report_variable_names(std::ostream& out) const {
   out << "RUNS,";
   for (const Quantity& quantity : kQuantities) {
-    for (const std::string_view summary : kSummaries) out << quantity.header << '-' << summary << ',';
+    for (const std::string_view summary : kSummaries)
+      out << quantity.header << '-' << summary << ',';
   }
 }
 

@@ -62,8 +62,12 @@ const PlotList* plots_named(const TavioRegistry& registry, std::string_view name
   return set == nullptr ? nullptr : set->getPlots();
 }
 
+// The controller's plot set type of Plot-Buffer data; any other type is
+// Plot-Plot data.
+constexpr int kPlotBufferType = 1;
+
 std::string_view predictor_set_name(int plot_set_type) {
-  return plot_set_type == 1 ? kPlotBufferSetName : kPlotPlotPredictorSetName;
+  return plot_set_type == kPlotBufferType ? kPlotBufferSetName : kPlotPlotPredictorSetName;
 }
 
 // Writes a dot to the console at every `step`-th position after the first
@@ -130,8 +134,8 @@ void PlotObserver::recordSelected(const PlotList& plots, std::size_t row, std::s
       recorded_rows_[row] = true;
       ++position;
     } else {
-      Logging::debug("PlotObserver::observe() index: ", int_to_text(static_cast<long long>(position)),
-                     " >  MaxPlots!");
+      Logging::debug("PlotObserver::observe() index: ",
+                     int_to_text(static_cast<long long>(position)), " >  MaxPlots!");
     }
   }
 }

@@ -28,8 +28,8 @@ void limit_address_space() {
   std::ifstream statm("/proc/self/statm");
   long pages = 0;
   statm >> pages;
-  const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) +
-                       (rlim_t{64} << 20);
+  const rlim_t limit =
+      static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (rlim_t{64} << 20);
   const rlimit value{limit, limit};
   setrlimit(RLIMIT_AS, &value);
 }

@@ -20,6 +20,7 @@ using testing_support::FakeStandardInput;
 using testing_support::limit_address_space;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+const std::vector<float> kFourUnset(4, kUnsetFloat);
 
 floatlist list_of(const std::vector<float>& values) {
   floatlist list(static_cast<int>(values.size()));
@@ -53,17 +54,16 @@ TEST_P(FloatListStatistics, OverTheValidEntries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FloatListStatistics,
-    testing::Values(
-        StatisticsCase{"AllUnset", {kUnsetFloat, kUnsetFloat, kUnsetFloat, kUnsetFloat}, 0, 0,
-                       65000, -65000, 0},
-        StatisticsCase{"SizeZero", {}, 0, 0, 0, 0, 0},
-        StatisticsCase{"OneUnset", {1, 2, 3, kUnsetFloat}, 3, 2, 1, 3, 2.0 / 3.0},
-        StatisticsCase{"UnsetFirst", {kUnsetFloat, 3, 1}, 2, 2, 1, 3, 1},
-        StatisticsCase{"Single", {5}, 1, 5, 5, 5, 0},
-        StatisticsCase{"BeyondTheOldStartValues", {70000, 90000}, 2, 80000, 70000, 90000, 1e8},
-        StatisticsCase{"BelowMinusStart", {-70000}, 1, -70000, -70000, -70000, 0},
-        StatisticsCase{"NaNIsNotValid", {kNaN, 4, 6}, 2, 5, 4, 6, 1},
-        StatisticsCase{"DividesByN", {0.2f, 0.4f}, 2, 0.3f, 0.2f, 0.4f, 0.01}),
+    testing::Values(StatisticsCase{"AllUnset", kFourUnset, 0, 0, 65000, -65000, 0},
+                    StatisticsCase{"SizeZero", {}, 0, 0, 0, 0, 0},
+                    StatisticsCase{"OneUnset", {1, 2, 3, kUnsetFloat}, 3, 2, 1, 3, 2.0 / 3.0},
+                    StatisticsCase{"UnsetFirst", {kUnsetFloat, 3, 1}, 2, 2, 1, 3, 1},
+                    StatisticsCase{"Single", {5}, 1, 5, 5, 5, 0},
+                    StatisticsCase{
+                        "BeyondTheOldStartValues", {70000, 90000}, 2, 80000, 70000, 90000, 1e8},
+                    StatisticsCase{"BelowMinusStart", {-70000}, 1, -70000, -70000, -70000, 0},
+                    StatisticsCase{"NaNIsNotValid", {kNaN, 4, 6}, 2, 5, 4, 6, 1},
+                    StatisticsCase{"DividesByN", {0.2f, 0.4f}, 2, 0.3f, 0.2f, 0.4f, 0.01}),
     [](const testing::TestParamInfo<StatisticsCase>& info) { return info.param.name; });
 
 TEST(FloatList, NewListIsUnsetAndPrintsInvalid) {
@@ -134,8 +134,7 @@ TEST(FloatList, OtherErrorCodes) {
   const floatlist list(5);
   EXPECT_EQ(console_of([&] { list.error(2, 12); }),
             "CLASS floatlist ::[]: index: 12 out of range: [0..5]!\n");
-  EXPECT_EQ(console_of([&] { list.error(0); }),
-            "CLASS floatlist ::error(): no error et all?\n");
+  EXPECT_EQ(console_of([&] { list.error(0); }), "CLASS floatlist ::error(): no error et all?\n");
 }
 
 // Death tests: the console is sent to standard error so that the message can
@@ -150,8 +149,7 @@ TEST(FloatListDeathTest, LackOfMemoryMessagesEndTheProgramWithStatusOne) {
 
 #if !defined(__SANITIZE_ADDRESS__)
 TEST(FloatListDeathTest, ExhaustedMemoryIsReportedAndEndsTheProgram) {
-  EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), limit_address_space(),
-               floatlist(500'000'000)),
+  EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), limit_address_space(), floatlist(500'000'000)),
               testing::ExitedWithCode(1), "^CLASS floatlist ::floatlist\\(\\): lack of memory!\n$");
 }
 #endif

@@ -58,7 +58,8 @@ TYPED_TEST(Growable, CubeHasLayersOfListsOfNewEntries) {
   int changed = 0;
   for (int layer = 0; layer < 2; ++layer)
     for (int list = 0; list < 3; ++list)
-      for (int entry = 0; entry < 4; ++entry) changed += cube[layer][list][entry] != TypeParam::kNew;
+      for (int entry = 0; entry < 4; ++entry)
+        changed += cube[layer][list][entry] != TypeParam::kNew;
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(cube[1][2][3], 17);
 }
@@ -71,8 +72,8 @@ TYPED_TEST(Growable, CubeIndexErrorGivesAnEmptyScratchArray) {
     EXPECT_EQ(scratch[0].size(), 0) << "the scratch array's own index error";
     scratch.add(typename TypeParam::List(1));
   });
-  EXPECT_EQ(console, index_line(TypeParam::kCubeHeader, 2, 2) +
-                         index_line(TypeParam::kArrayHeader, 0, 0));
+  EXPECT_EQ(console,
+            index_line(TypeParam::kCubeHeader, 2, 2) + index_line(TypeParam::kArrayHeader, 0, 0));
   console = console_of([&] { EXPECT_EQ(cube[-1].count(), 0) << "a fresh scratch array"; });
   EXPECT_EQ(console, index_line(TypeParam::kCubeHeader, -1, 2));
   EXPECT_EQ(cube.count(), 2);
@@ -146,7 +147,8 @@ TYPED_TEST(GrowableDeathTest, LackOfMemoryEndsTheProgramWithStatusOne) {
   // Whichever allocation fails first reports its own class.
   EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), limit_address_space(),
                typename TypeParam::Cube(1000, 1000, 1000)),
-              testing::ExitedWithCode(1), "^(ERROR )?CLASS [a-z]+ :: ?[a-z=]+\\(\\): lack of memory!\n$");
+              testing::ExitedWithCode(1),
+              "^(ERROR )?CLASS [a-z]+ :: ?[a-z=]+\\(\\): lack of memory!\n$");
 #endif
 }
 

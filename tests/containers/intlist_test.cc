@@ -74,7 +74,8 @@ TEST(IntListDeathTest, LackOfMemoryEndsTheProgramWithStatusOne) {
               "^ERROR CLASS intlist ::operator=\\(\\): lack of memory!\n$");
 #if !defined(__SANITIZE_ADDRESS__)
   EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), limit_address_space(), intlist(500'000'000)),
-              testing::ExitedWithCode(1), "^ERROR CLASS intlist ::intlist\\(\\): lack of memory!\n$");
+              testing::ExitedWithCode(1),
+              "^ERROR CLASS intlist ::intlist\\(\\): lack of memory!\n$");
 #endif
 }
 

@@ -28,7 +28,8 @@ PlotList& add_plot_set(PlotSetList& sets, std::string_view name,
   auto list = std::make_unique<PlotList>();
   for (const PlotSpec& spec : plots) {
     auto plot = std::make_unique<Plot>(spec.id);
-    for (const double value : spec.predictors) plot->addPredictorVariable(Variable("predictor", value));
+    for (const double value : spec.predictors)
+      plot->addPredictorVariable(Variable("predictor", value));
     plot->addResponseVariable(Variable("response", spec.response));
     if (spec.selected) plot->select();
     list->add(std::move(plot));

@@ -51,21 +51,23 @@ class PlotObserverTest : public testing::Test {
 };
 
 TEST_F(PlotObserverTest, PlotBufferRunWithTwoPlotsAndASkippedRun) {
-  add_plot_set(sets_, kPlotBufferSetName,
-               {{"7", {1.5, 0.3}, 10, true}, {"8", {3, 4}, 11, false}, {"9", {5.5, -6.5}, 12, true}});
+  add_plot_set(
+      sets_, kPlotBufferSetName,
+      {{"7", {1.5, 0.3}, 10, true}, {"8", {3, 4}, 11, false}, {"9", {5.5, -6.5}, 12, true}});
   PlotObserver observer(registry_, 3, 2, 1);
   controller_.buffer_index = 1;
   observer.observe(0);
   controller_.plot_set_type = 2;
-  EXPECT_EQ(header(observer), "1_100_ID,1_100_P,1_100_R,\n") << "the first observe fixed the layout";
+  EXPECT_EQ(header(observer), "1_100_ID,1_100_P,1_100_R,\n")
+      << "the first observe fixed the layout";
   EXPECT_EQ(data(observer), "7,0.3000000119,10,\n9,-6.5,12,\n,,,\n");
   EXPECT_EQ(observer.getName(), "PlotObserver");
 }
 
 TEST_F(PlotObserverTest, GroupsFollowConstraintsThenRunsInTheCurrentPlotOrder) {
-  PlotList& plots = add_plot_set(
-      sets_, kPlotBufferSetName,
-      {{"1", {0.5}, 100, true}, {"2", {-1.25}, 200, false}, {"3", {3}, 300, false}});
+  PlotList& plots =
+      add_plot_set(sets_, kPlotBufferSetName,
+                   {{"1", {0.5}, 100, true}, {"2", {-1.25}, 200, false}, {"3", {3}, 300, false}});
   PlotObserver observer(registry_, 2, 2, 2);
   const DistanceConstraint first{"DISTANCE", 10, 1, INSIDE};
   const DistanceConstraint second{"DISTANCE", 20.5, 1, INSIDE};
@@ -86,11 +88,13 @@ TEST_F(PlotObserverTest, GroupsFollowConstraintsThenRunsInTheCurrentPlotOrder) {
 }
 
 TEST_F(PlotObserverTest, PlotPlotRecordsAsManyPositionsAsTheSmallerSample) {
-  add_plot_set(sets_, kPlotPlotPredictorSetName,
-               {{"11", {1}, 0, true}, {"12", {2}, 0, true}, {"13", {3}, 0, true},
-                {"14", {4}, 0, true}});
+  add_plot_set(
+      sets_, kPlotPlotPredictorSetName,
+      {{"11", {1}, 0, true}, {"12", {2}, 0, true}, {"13", {3}, 0, true}, {"14", {4}, 0, true}});
   add_plot_set(sets_, kPlotPlotResponseSetName,
-               {{"21", {}, 0.25, true}, {"20", {}, 9, false}, {"22", {}, 0.5, true},
+               {{"21", {}, 0.25, true},
+                {"20", {}, 9, false},
+                {"22", {}, 0.5, true},
                 {"23", {}, 0.75, true}});
   const DistanceConstraint constraint{"DISTANCE", 50, 1, OUTSIDE};
   controller_.constraint = &constraint;
@@ -106,8 +110,9 @@ TEST_F(PlotObserverTest, PlotPlotRecordsAsManyPositionsAsTheSmallerSample) {
 }
 
 TEST_F(PlotObserverTest, PlotsBeyondTheMaximumAreLoggedOneLineEach) {
-  add_plot_set(sets_, kPlotBufferSetName,
-               {{"1", {1}, 1, true}, {"2", {2}, 2, true}, {"3", {3}, 3, true}, {"4", {4}, 4, true}});
+  add_plot_set(
+      sets_, kPlotBufferSetName,
+      {{"1", {1}, 1, true}, {"2", {2}, 2, true}, {"3", {3}, 3, true}, {"4", {4}, 4, true}});
   PlotObserver observer(registry_, 2, 1, 1);
   const LogTail log;
   observer.observe(0);
@@ -190,9 +195,18 @@ TEST(PlotObserverId, IntegerValueOfTheIdText) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
   const std::pair<const char*, std::int32_t> cases[] = {
-      {"7", 7},         {"0012", 12},           {"  -12x", -12},      {"+5", 5},
-      {"1.5", 1},       {"abc", 0},             {"", 0},              {"- 3", 0},
-      {"2147483647", kMax}, {"99999999999", kMax}, {"-99999999999", kMin}, {"\t42", 42},
+      {"7", 7},
+      {"0012", 12},
+      {"  -12x", -12},
+      {"+5", 5},
+      {"1.5", 1},
+      {"abc", 0},
+      {"", 0},
+      {"- 3", 0},
+      {"2147483647", kMax},
+      {"99999999999", kMax},
+      {"-99999999999", kMin},
+      {"\t42", 42},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(PlotObserver::idNumber(text), value) << text;
 }
