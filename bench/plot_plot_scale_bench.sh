@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A Plot-Plot run at the scale of a national inventory: N plots (default
+# 100,000) in each file on a square of 100,000 units, 1,000 iterations of
+# three constraints (OUTSIDE at 1% and 5% of the extent, INSIDE at 5%),
+# maximum 50 plots. The distances come from a spatial index over the
+# coordinates; no pair list exists. Reports wall time, time per iteration and
+# peak memory. For comparison, the same run on a Plot-Buffer set of M plots
+# (default 5,000), whose distances come from a matrix and live in a pair
+# list, is measured the same way.
+# Usage: bench/plot_plot_scale_bench.sh [BUILD_DIR] [N] [M]
+set -euo pipefail
+build="$(cd "${1:-build}" && pwd)"
+plots="${2:-100000}"
+matrix_plots="${3:-5000}"
+iterations=1000
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+python3 - "$plots" "$matrix_plots" <<'PY'
+import math, random, sys
+n, m = int(sys.argv[1]), int(sys.argv[2])
+rng = random.Random(3)
+def points(count):
+    return [(rng.uniform(0, 100000), rng.uniform(0, 100000)) for _ in range(count)]
+for name, pts in (("predictors.csv", points(n)), ("responses.csv", points(n))):
+    with open(name, "w") as out:
+        for i, (x, y) in enumerate(pts):
+            out.write("%d;%.1f;%.1f;%.3f\n" % (i + 1, x, y, (x + y) / 1e4 + rng.gauss(0, 1)))
+pts = points(m)
+with open("matrix.csv", "w") as out:
+    out.write("ID;" + ";".join(str(i + 1) for i in range(m)) + "\n")
+    for i, (x, y) in enumerate(pts):
+        out.write(str(i + 1) + ";" + ";".join("%.1f" % math.hypot(x - a, y - b) for a, b in pts) + "\n")
+with open("buffer_predictors.csv", "w") as out:
+    out.write("ID;1000;5000\n")
+    for i, (x, y) in enumerate(pts):
+        out.write("%d;%.3f;%.3f\n" % (i + 1, x / 1e4, y / 1e4))
+with open("buffer_responses.csv", "w") as out:
+    for i, (x, y) in enumerate(pts):
+        out.write("%d;%.3f\n" % (i + 1, x / 5e3 + rng.gauss(0, 1)))
+PY
+config() {  # type files sample_type distances
+  cat <<XML
+<Tavio><Configuration><Number_Of_Iterations>$iterations</Number_Of_Iterations>
+<Maximum_Plots_Per_Iteration>50</Maximum_Plots_Per_Iteration>
+<Report_Zero_Regressions>yes</Report_Zero_Regressions>
+<DuplicateSamples><Allow>yes</Allow><Retrials>10</Retrials></DuplicateSamples>
+<UniqueSamples><Enforce>no</Enforce></UniqueSamples>
+<FunctionalStability><Enable>no</Enable></FunctionalStability>
+<Statistics>yes</Statistics><WritePlots>no</WritePlots><Random_Seed>3</Random_Seed></Configuration>
+<PlotSet><Type>$1</Type><InputFiles>$2</InputFiles>
+<OutputFiles><BaseName>out_$1_$3</BaseName><TimeStamp>no</TimeStamp></OutputFiles>
+<Constraints><Multiplier>1</Multiplier><SampleType>$3</SampleType><Distance>$4</Distance>
+</Constraints></PlotSet></Tavio>
+XML
+}
+measure() {  # label config constraints
+  /usr/bin/time -f '%e %M' -o time.txt "$build/tavio" "$2" </dev/null >/dev/null
+  read -r seconds kilobytes <time.txt
+  printf '%-34s %7.2f s  %8.1f us/iteration  peak %6.0f MB\n' "$1" "$seconds" \
+    "$(echo "$seconds / ($3 * $iterations) * 1000000" | bc -l)" "$(echo "$kilobytes / 1024" | bc -l)"
+}
+plot_plot='<Predictor_Variables>predictors.csv</Predictor_Variables><Response_Variables>responses.csv</Response_Variables>'
+plot_buffer='<Plot_Distances>matrix.csv</Plot_Distances><Predictor_Variables>buffer_predictors.csv</Predictor_Variables><Response_Variables>buffer_responses.csv</Response_Variables>'
+config Plot-Plot "$plot_plot" outside '<Value>1000</Value><Value>5000</Value>' >pp_outside.xml
+config Plot-Plot "$plot_plot" inside '<Value>5000</Value>' >pp_inside.xml
+config Plot-Buffer "$plot_buffer" outside '<Value>1000</Value><Value>5000</Value>' >pb_outside.xml
+config Plot-Buffer "$plot_buffer" inside '<Value>5000</Value>' >pb_inside.xml
+echo "whole runs, reading included:"
+measure "Plot-Plot $plots x2, OUTSIDE 1%,5%" pp_outside.xml 2
+measure "Plot-Plot $plots x2, INSIDE 5%" pp_inside.xml 1
+measure "Plot-Buffer $matrix_plots, OUTSIDE 1%,5%" pb_outside.xml 2
+measure "Plot-Buffer $matrix_plots, INSIDE 5%" pb_inside.xml 1
