@@ -24,14 +24,14 @@ std::uintmax_t log_size() {
 }  // namespace
 
 PlotList& add_plot_set(PlotSetList& sets, std::string_view name,
-                       const std::vector<PlotSpec>& plots) {
+                       const std::vector<TestPlot>& plots) {
   auto list = std::make_unique<PlotList>();
-  for (const PlotSpec& spec : plots) {
-    auto plot = std::make_unique<Plot>(spec.id);
-    for (const double value : spec.predictors)
+  for (const TestPlot& entry : plots) {
+    auto plot = std::make_unique<Plot>(entry.id);
+    for (const double value : entry.predictors)
       plot->addPredictorVariable(Variable("predictor", value));
-    plot->addResponseVariable(Variable("response", spec.response));
-    if (spec.selected) plot->select();
+    plot->addResponseVariable(Variable("response", entry.response));
+    if (entry.selected) plot->select();
     list->add(std::move(plot));
   }
   PlotList& result = *list;

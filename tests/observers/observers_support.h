@@ -39,7 +39,7 @@ class FakeController : public Controller {
 
 // One plot of a test data set: its id, its predictor values (one per
 // buffer), its response value and whether the sample selected it.
-struct PlotSpec {
+struct TestPlot {
   std::string id;
   std::vector<double> predictors;
   double response;
@@ -48,7 +48,7 @@ struct PlotSpec {
 
 // Adds the plot set `name` with the given plots to `sets`; returns its list.
 PlotList& add_plot_set(PlotSetList& sets, std::string_view name,
-                       const std::vector<PlotSpec>& plots);
+                       const std::vector<TestPlot>& plots);
 // Sets the selected flags of `plots` in list order.
 void select_only(PlotList& plots, const std::vector<bool>& selected);
 
