@@ -29,6 +29,11 @@ std::size_t hashSample(std::span<const Plot* const> plots) {
   return hash;
 }
 
+bool anySelected(const PlotSelection& selection) {
+  const auto words = selection.words();
+  return std::any_of(words.begin(), words.end(), [](std::uint64_t word) { return word != 0; });
+}
+
 void logAbort(std::size_t samples) {
   Logging::error("Sampling aborted after ", int_to_text(static_cast<long long>(samples)),
                  " iterations.");
@@ -57,9 +62,10 @@ Sampler::Sampler(TavioRegistry& registry, std::uint16_t maximum_plots, int retri
 
 void Sampler::clearSamples() {
   entries_.clear();
+  entry_ids_.clear();
   starts_.clear();
   indexed_samples_ = 0;
-  used_ids_.clear();
+  std::fill(used_ids_.begin(), used_ids_.end(), false);
   sample_numbers_.clear();
 }
 
@@ -69,12 +75,13 @@ void Sampler::sampleByDistance(double d, int sample_type, int which, int kind) {
                  sample_type == INSIDE ? "inside" : "outside", ") ...");
   PlotSet& plot_set = findPlotSet(which, kind);
   PlotList& plots = *plot_set.getPlots();
+  ListState& state = stateOf(plots);
 
   indexEarlierSamples();
   starts_.push_back(entries_.size());
   for (std::uint32_t trial = 1;; ++trial) {
     entries_.resize(starts_.back());
-    const std::size_t taken = walk(plots, plot_set.getDistances(), d, sample_type);
+    const std::size_t taken = walk(plots, state, plot_set.getDistances(), d, sample_type);
     if (unique_enforce_) {
       // A sample one plot short of the maximum still passes.
       if (plots.size() > 0 &&
@@ -94,7 +101,7 @@ void Sampler::sampleByDistance(double d, int sample_type, int which, int kind) {
               [](const Plot* a, const Plot* b) { return a->getIndex() < b->getIndex(); });
     if (!repeatsEarlierSample()) break;
   }
-  writeFlags(plots);
+  writeFlags(plots, state);
   Logging::debug("Sampler::sampleByDistance() DONE.");
 }
 
@@ -110,36 +117,65 @@ PlotSet& Sampler::findPlotSet(int which, int kind) const {
   return *plot_set;
 }
 
+Sampler::ListState& Sampler::stateOf(PlotList& plots) {
+  ListState& state = lists_[&plots];
+  if (state.order.size() == plots.size()) return state;
+  state.order.clear();
+  state.id_numbers.clear();
+  state.flagged.clear();
+  for (std::size_t position = 0; position < plots.size(); ++position) {
+    state.order.push_back(static_cast<std::uint32_t>(plots.at(position).getIndex()));
+    plots.byIndex(position).deselect();
+  }
+  if (unique_enforce_) {
+    for (std::size_t index = 0; index < plots.size(); ++index) {
+      const auto number = static_cast<std::uint32_t>(id_numbers_.size());
+      state.id_numbers.push_back(id_numbers_.try_emplace(plots.byIndex(index).getId(), number).first->second);
+    }
+    used_ids_.resize(id_numbers_.size(), false);
+  }
+  return state;
+}
+
 void Sampler::indexEarlierSamples() {
   for (; indexed_samples_ < starts_.size(); ++indexed_samples_) {
+    const std::size_t begin = starts_[indexed_samples_];
     const auto plots = sample(indexed_samples_);
     if (unique_enforce_) {
-      for (const Plot* plot : plots) used_ids_.insert(plot->getId());
+      for (std::size_t entry = begin; entry < begin + plots.size(); ++entry) {
+        used_ids_[entry_ids_[entry]] = true;
+      }
     }
     if (checksDuplicates()) sample_numbers_.emplace(hashSample(plots), indexed_samples_);
   }
 }
 
-std::size_t Sampler::walk(PlotList& plots, DistanceList* distances, double d, int sample_type) {
-  const std::size_t n = plots.size();
+std::size_t Sampler::walk(PlotList& plots, ListState& state, DistanceList* distances, double d,
+                          int sample_type) {
+  const std::size_t n = state.order.size();
   if (selection_.size() != n) selection_ = PlotSelection(n);
   selection_.selectAll();
   // `selection_` holds the plots not yet visited that are still selectable;
   // the walk ends when none is left or the sample is full.
-  std::size_t selectable = n;
+  bool selectable = n > 0;
   std::size_t taken = 0;
-  for (std::size_t i = 0; i < n && selectable > 0 && taken < maximum_plots_; ++i) {
-    plots.swapPositions(i, i + static_cast<std::size_t>(random_below(static_cast<int>(n - i))));
-    const Plot& plot = plots.at(i);
-    const std::size_t index = plot.getIndex();
+  for (std::size_t i = 0; i < n && selectable && taken < maximum_plots_; ++i) {
+    const std::size_t j = i + static_cast<std::size_t>(random_below(static_cast<int>(n - i)));
+    plots.swapPositions(i, j);
+    std::swap(state.order[i], state.order[j]);
+    const std::uint32_t index = state.order[i];
     if (!selection_.isSelected(index)) continue;
     selection_.deselect(index);
     if (distances != nullptr) distances->exclude(index, d, sample_type, selection_);
-    selectable = selection_.count();
-    // Unique mode takes back a plot whose id an earlier sample used; what
-    // its exclusion step ruled out stays ruled out.
-    if (unique_enforce_ && used_ids_.contains(plot.getId())) continue;
-    entries_.push_back(&plot);
+    selectable = anySelected(selection_);
+    if (unique_enforce_) {
+      // A plot whose id an earlier sample used is taken back; what its
+      // exclusion step ruled out stays ruled out.
+      const std::uint32_t id_number = state.id_numbers[index];
+      if (used_ids_[id_number]) continue;
+      entry_ids_.push_back(id_number);
+    }
+    entries_.push_back(&plots.byIndex(index));
     ++taken;
   }
   return taken;
@@ -154,10 +190,13 @@ bool Sampler::repeatsEarlierSample() const {
   });
 }
 
-void Sampler::writeFlags(PlotList& plots) {
-  selection_.clear();
-  for (const Plot* plot : currentSample()) selection_.select(plot->getIndex());
-  plots.applySelection(selection_);
+void Sampler::writeFlags(PlotList& plots, ListState& state) {
+  for (std::uint32_t index : state.flagged) plots.byIndex(index).deselect();
+  state.flagged.clear();
+  for (const Plot* plot : currentSample()) {
+    plots.byIndex(plot->getIndex()).select();
+    state.flagged.push_back(static_cast<std::uint32_t>(plot->getIndex()));
+  }
 }
 
 std::span<const Plot* const> Sampler::sample(std::size_t number) const {

@@ -13,7 +13,10 @@
 // stops as soon as the maximum is reached or no selectable plot is left: the
 // rest of the list would only be deselected, and its order is not observable
 // because it holds no selected plot. The trial's selection lives in a bit set
-// over the plots' stable numbers; the flags are written once per call.
+// over the plots' stable numbers; the flags are written once per call, and
+// only those that change: the Sampler remembers which flags it left set, so
+// nobody else may change the flags of a list it samples between its calls
+// (the run only reads them).
 #ifndef TAVIO_SAMPLING_SAMPLER_H_
 #define TAVIO_SAMPLING_SAMPLER_H_
 
@@ -22,9 +25,7 @@
 #include <ostream>
 #include <span>
 #include <string>
-#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "model/plot_selection.h"
@@ -75,18 +76,34 @@ class Sampler {
   void report(std::ostream& out) const;
 
  private:
+  // What the Sampler keeps per plot list it samples.
+  struct ListState {
+    // The list's current order as stable numbers, kept in step with every
+    // swap, so that the walk reads a position without touching the plot.
+    std::vector<std::uint32_t> order;
+    // Unique mode: the number of each plot's id text, by stable number.
+    std::vector<std::uint32_t> id_numbers;
+    // The stable numbers whose flags the last call left set.
+    std::vector<std::uint32_t> flagged;
+  };
+
   // The plot set that sampleByDistance names, or a TavioException.
   PlotSet& findPlotSet(int which, int kind) const;
+  // The state of `plots`; built, with every flag cleared, when the list is
+  // new to the Sampler or has changed in size.
+  ListState& stateOf(PlotList& plots);
   // Enters the samples completed since the last call into the lookups of
   // the duplicate check and the unique mode.
   void indexEarlierSamples();
   // One trial: a fresh random order and walk; appends the taken plots to the
   // current sample and returns how many it took.
-  std::size_t walk(PlotList& plots, DistanceList* distances, double d, int sample_type);
+  std::size_t walk(PlotList& plots, ListState& state, DistanceList* distances, double d,
+                   int sample_type);
   // True when the sorted current sample equals an earlier sample.
   bool repeatsEarlierSample() const;
-  // Writes the selected flags of `plots` from the current sample.
-  void writeFlags(PlotList& plots);
+  // Writes the selected flags of `plots` from the current sample, changing
+  // only the flags of the previous and the new sample.
+  void writeFlags(PlotList& plots, ListState& state);
 
   std::span<const Plot* const> sample(std::size_t number) const;
   std::span<const Plot* const> currentSample() const { return sample(starts_.size() - 1); }
@@ -99,16 +116,22 @@ class Sampler {
   bool unique_enforce_;
 
   // The history: the plots of every sample one after the other, and where
-  // each sample starts. The last sample is the one being drawn.
+  // each sample starts. The last sample is the one being drawn. In unique
+  // mode `entry_ids_` holds the id number of every entry.
   std::vector<const Plot*> entries_;
+  std::vector<std::uint32_t> entry_ids_;
   std::vector<std::size_t> starts_;
   // How many samples of the history the two lookups below already hold.
   std::size_t indexed_samples_ = 0;
-  // Unique mode: the ids of the earlier samples.
-  std::unordered_set<std::string_view> used_ids_;
+  // Unique mode: which id numbers the earlier samples used.
+  std::vector<bool> used_ids_;
   // Duplicate checking: hash of each earlier sample -> its number.
   std::unordered_multimap<std::size_t, std::size_t> sample_numbers_;
 
+  // Unique mode: a number for every id text met in any sampled list, so
+  // that ids compare as texts across lists through a bit lookup.
+  std::unordered_map<std::string, std::uint32_t> id_numbers_;
+  std::unordered_map<const PlotList*, ListState> lists_;
   // Scratch selection of the current trial, over stable plot numbers.
   PlotSelection selection_;
 };
