@@ -17,6 +17,8 @@ namespace {
 
 // Average number of plots per grid cell the grid is laid out for.
 constexpr double kPlotsPerCell = 2;
+// Relative widening of a search square; rounding errors are below 1e-15.
+constexpr double kRoundingMargin = 1e-9;
 
 // The exclusion walks run either on a PlotSelection or on the plots' flags.
 struct SelectionTarget {
@@ -66,6 +68,7 @@ CoordinateIndex::CoordinateIndex(const PlotList& plots) {
     const auto [min_y, max_y] = std::minmax_element(ys_.begin(), ys_.end());
     min_x_ = *min_x;
     min_y_ = *min_y;
+    magnitude_ = std::max({std::abs(*min_x), std::abs(*max_x), std::abs(*min_y), std::abs(*max_y)});
     const double width = *max_x - min_x_;
     const double height = *max_y - min_y_;
     const double cells = std::max(1.0, static_cast<double>(count) / kPlotsPerCell);
@@ -117,12 +120,13 @@ std::size_t CoordinateIndex::cellRow(double y) const {
 }
 
 // The cells covering the square of half-width d around the plot, widened by
-// one cell on every side so that no rounding in the cell arithmetic can leave
-// out a plot whose computed distance is exactly d.
+// a margin far larger than any rounding in the distance or the cell
+// arithmetic, so that no plot whose computed distance is exactly d is left
+// out.
 CoordinateIndex::CellRange CoordinateIndex::rangeAround(std::size_t plot, double d) const {
-  auto widen_down = [](std::size_t cell) { return cell == 0 ? 0 : cell - 1; };
-  return {widen_down(cellColumn(xs_[plot] - d)), std::min(columns_ - 1, cellColumn(xs_[plot] + d) + 1),
-          widen_down(cellRow(ys_[plot] - d)), std::min(rows_ - 1, cellRow(ys_[plot] + d) + 1)};
+  const double reach = d + kRoundingMargin * (d + magnitude_);
+  return {cellColumn(xs_[plot] - reach), cellColumn(xs_[plot] + reach), cellRow(ys_[plot] - reach),
+          cellRow(ys_[plot] + reach)};
 }
 
 template <typename F>
@@ -138,14 +142,16 @@ void CoordinateIndex::forEachInRange(const CellRange& range, F&& f) const {
 
 // A plot j is deselected by member g when their entry lies on the excluded
 // side and either j has another id or g is the earlier of the two twins (the
-// entry then names g first and the walk deselects its second plot).
+// entry then names g first and the walk deselects its second plot). A plot
+// whose id is unique is its own group, which spares the group look-ups.
 template <typename Target>
 void CoordinateIndex::excludeIn(const PlotGroups& groups, std::uint32_t group, double d,
                                 bool outside, Target& target) const {
   const auto members = groups.members(group);
+  const bool twins = members.size() > 1;
   auto deselectedBy = [&](std::size_t member, std::size_t j) {
-    return (groups.groupOf(j) != group || member < j) &&
-           onExcludedSide(distance(member, j), d, outside);
+    const bool other_plot = twins ? groups.groupOf(j) != group || member < j : member != j;
+    return other_plot && onExcludedSide(distance(member, j), d, outside);
   };
   if (outside && d >= 0) {
     std::size_t visited = 0;

@@ -65,6 +65,8 @@ class CoordinateIndex {
   std::vector<double> ys_;
   double min_x_ = 0;
   double min_y_ = 0;
+  // Largest coordinate magnitude, the scale of the rounding errors.
+  double magnitude_ = 0;
   double cell_size_ = 1;
   std::size_t columns_ = 1;
   std::size_t rows_ = 1;
