@@ -100,6 +100,13 @@ void Logging::write_debug(const std::string& message) {
   stream.flush();
 }
 
+void Logging::open(const std::string& name) {
+  std::ofstream& stream = log_stream();
+  stream.close();
+  stream.clear();
+  stream.open(name, std::ios::app);
+}
+
 void Logging::close() { log_stream().close(); }
 
 std::string int_to_text(long long value) { return std::to_string(value); }

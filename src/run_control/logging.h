@@ -44,6 +44,8 @@ class Logging {
     write_debug(join(pieces...));
   }
 
+  // Closes the log stream and opens it again on `name`, for appending.
+  static void open(const std::string& name);
   // Flushes and closes the log stream; later lines are dropped.
   static void close();
 

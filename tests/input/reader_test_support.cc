@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "run_control/logging.h"
+#include "support/test_log.h"
 
 namespace tavio::test {
 
@@ -40,7 +41,7 @@ namespace {
 
 std::uintmax_t logSize() {
   std::error_code ignored;
-  const std::uintmax_t size = fs::file_size(std::string(Logging::kDefaultLogFile), ignored);
+  const std::uintmax_t size = fs::file_size(testing_support::test_log_path(), ignored);
   return ignored ? 0 : size;
 }
 
@@ -49,7 +50,7 @@ std::uintmax_t logSize() {
 LogCapture::LogCapture() : start_(logSize()) {}
 
 std::vector<std::string> LogCapture::lines() const {
-  std::ifstream in(std::string(Logging::kDefaultLogFile), std::ios::binary);
+  std::ifstream in(testing_support::test_log_path(), std::ios::binary);
   in.seekg(static_cast<std::streamoff>(start_));
   std::vector<std::string> lines;
   std::string line;

@@ -7,13 +7,13 @@
 
 #include "model/plot.h"
 #include "model/plot_list.h"
-#include "run_control/logging.h"
+#include "support/test_log.h"
 
 namespace tavio::observers_test {
 
 namespace {
 
-const std::filesystem::path kLogFile{std::string(Logging::kDefaultLogFile)};
+const std::filesystem::path& kLogFile = testing_support::test_log_path();
 
 std::uintmax_t log_size() {
   std::error_code ignored;

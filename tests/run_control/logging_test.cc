@@ -10,6 +10,8 @@
 #include <regex>
 #include <sstream>
 
+#include "support/test_log.h"
+
 namespace tavio {
 namespace {
 
@@ -22,9 +24,7 @@ std::string read_file(const fs::path& path) {
   return content.str();
 }
 
-// The log stream is opened before main on tavio23.log in the working
-// directory, so these tests read that file.
-std::string current_log() { return read_file(std::string(Logging::kDefaultLogFile)); }
+std::string current_log() { return read_file(testing_support::test_log_path()); }
 
 const char* const kStamp = R"(\[\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\] )";
 

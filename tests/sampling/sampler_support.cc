@@ -10,6 +10,7 @@
 #include "model/distance.h"
 #include "model/plot.h"
 #include "run_control/logging.h"
+#include "support/test_log.h"
 
 namespace tavio::test {
 
@@ -28,7 +29,7 @@ std::unique_ptr<PlotList> makePlots(const std::vector<std::string>& ids,
 
 std::uintmax_t logSize() {
   std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(std::string(Logging::kDefaultLogFile), error);
+  const std::uintmax_t size = std::filesystem::file_size(testing_support::test_log_path(), error);
   return error ? 0 : size;
 }
 
@@ -141,7 +142,7 @@ void expectValidSample(const SampleWorld& world, std::string_view name, double d
 LogCapture::LogCapture() : start_(logSize()) {}
 
 std::vector<std::string> LogCapture::lines() const {
-  std::ifstream in(std::string(Logging::kDefaultLogFile), std::ios::binary);
+  std::ifstream in(testing_support::test_log_path(), std::ios::binary);
   in.seekg(static_cast<std::streamoff>(start_));
   std::vector<std::string> lines;
   std::string line;

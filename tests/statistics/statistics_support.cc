@@ -7,12 +7,13 @@
 #include <sstream>
 
 #include "run_control/logging.h"
+#include "support/test_log.h"
 
 namespace tavio::statistics_test {
 
 namespace {
 
-const std::filesystem::path kLog{std::string(Logging::kDefaultLogFile)};
+const std::filesystem::path& kLog = testing_support::test_log_path();
 
 std::uintmax_t log_size() {
   std::error_code error;
