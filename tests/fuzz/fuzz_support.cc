@@ -1,0 +1,90 @@
+#include "fuzz_support.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "run_control/logging.h"
+
+namespace tavio::fuzz {
+
+namespace {
+
+std::filesystem::path& private_directory() {
+  static std::filesystem::path directory;
+  return directory;
+}
+
+void remove_private_directory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(private_directory(), ignored);
+}
+
+}  // namespace
+
+void set_up() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tavio_fuzz_XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("tavio fuzz: mkdtemp");
+    std::abort();
+  }
+  private_directory() = pattern;
+  std::atexit(remove_private_directory);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) {
+    std::perror("tavio fuzz: /dev/null");
+    std::abort();
+  }
+  ::close(null);
+}
+
+std::string path_of(std::string_view name) { return (private_directory() / name).string(); }
+
+std::string write_file(std::string_view name, std::string_view content) {
+  std::string path = path_of(name);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!out) {
+    std::perror("tavio fuzz: writing an input file");
+    std::abort();
+  }
+  return path;
+}
+
+void bound_log() {
+  // A stat per input is cheap beside the reading; set_destination restarts
+  // the log only when it is larger than the restart size.
+  static const std::string log_name(Logging::kDefaultLogFile);
+  struct stat status {};
+  if (::stat(log_name.c_str(), &status) == 0 && status.st_size > Logging::kRestartSize) {
+    Logging::set_destination(log_name);
+  }
+}
+
+std::vector<std::string_view> split_input(const std::uint8_t* data, std::size_t size,
+                                          std::size_t parts) {
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  std::vector<std::string_view> pieces;
+  while (pieces.size() + 1 < parts) {
+    const std::size_t at = rest.find(kSeparator);
+    if (at == std::string_view::npos) break;
+    pieces.push_back(rest.substr(0, at));
+    rest.remove_prefix(at + kSeparator.size());
+  }
+  pieces.push_back(rest);
+  pieces.resize(parts);
+  return pieces;
+}
+
+void invariant_broken(std::string_view what) {
+  std::fprintf(stderr, "tavio fuzz: reading succeeded but %.*s\n", static_cast<int>(what.size()),
+               what.data());
+  std::abort();
+}
+
+}  // namespace tavio::fuzz

@@ -1,0 +1,93 @@
+// Fuzz target of the Plot-Plot data reader: the fuzzer's bytes are split at
+// kSeparator into the predictor file and the response file, which are read
+// in the run's order. When the reading succeeds, every plot must have finite
+// coordinates and a finite first value, and each set's distances must cover
+// every pair of its plots; one exclusion step of each sample type then runs
+// on the predictor set's coordinates, as the sampler would run it.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "input/plot_data_reader.h"
+#include "model/constraint.h"
+#include "model/distance.h"
+#include "model/plot.h"
+#include "model/plot_list.h"
+#include "model/plot_selection.h"
+#include "model/plot_set.h"
+#include "run_control/tavio_exception.h"
+#include "run_control/tavio_registry.h"
+
+namespace {
+
+using tavio::fuzz::invariant_broken;
+
+void check_plot(const tavio::Plot& plot, int kind) {
+  if (!std::isfinite(plot.getX()) || !std::isfinite(plot.getY())) {
+    invariant_broken("a coordinate is not finite");
+  }
+  const bool has_value = kind == 0 ? plot.getNumberOfPredictorVariables() > 0
+                                   : plot.getNumberOfResponseVariables() > 0;
+  if (!has_value) invariant_broken("a plot has no value");
+  const double value = kind == 0 ? plot.getPredictorVariable(0).getValue()
+                                 : plot.getResponseVariable(0).getValue();
+  if (!std::isfinite(value)) invariant_broken("a value is not finite");
+}
+
+tavio::PlotSet& checked_set(const tavio::TavioRegistry& registry, std::string_view name,
+                            int kind) {
+  tavio::PlotSet* set = registry.getPlotSetList()->getPlotSet(name);
+  if (set == nullptr || set->getDistances() == nullptr) invariant_broken("a set is missing");
+  const tavio::PlotList& plots = *set->getPlots();
+  const std::size_t n = plots.size();
+  if (set->getDistances()->size() != (n < 2 ? 0 : n * (n - 1) / 2)) {
+    invariant_broken("the distances are not one per pair of plots");
+  }
+  for (std::size_t i = 0; i < n; ++i) check_plot(plots.at(i), kind);
+  return *set;
+}
+
+// One exclusion step around the first plot, at the distance of the first
+// pair, for both sample types.
+void exclude_around_first_plot(tavio::PlotSet& set) {
+  tavio::DistanceList& distances = *set.getDistances();
+  if (distances.size() == 0) return;
+  const double d = distances.at(0).getDistance();
+  const std::size_t taken = set.getPlots()->at(0).getIndex();
+  for (const int sample_type : {tavio::INSIDE, tavio::OUTSIDE}) {
+    tavio::PlotSelection selection(set.getPlots()->size());
+    selection.selectAll();
+    selection.deselect(taken);
+    distances.exclude(taken, d, sample_type, selection);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tavio::fuzz::set_up();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  tavio::fuzz::bound_log();
+  const auto parts = tavio::fuzz::split_input(data, size, 2);
+  const std::string predictors = tavio::fuzz::write_file("predictors.csv", parts[0]);
+  const std::string responses = tavio::fuzz::write_file("responses.csv", parts[1]);
+  tavio::TavioRegistry registry;
+  tavio::PlotDataReader reader(registry);
+  try {
+    reader.readPlotVariables(predictors, 0);
+    reader.readPlotVariables(responses, 1);
+  } catch (const tavio::TavioException&) {
+    return 0;
+  }
+  tavio::PlotSet& predictor_set =
+      checked_set(registry, tavio::kPlotPlotPredictorSetName, 0);
+  checked_set(registry, tavio::kPlotPlotResponseSetName, 1);
+  exclude_around_first_plot(predictor_set);
+  return 0;
+}
