@@ -47,9 +47,7 @@ struct Point {
   double y;
 };
 
-double distanceOf(const Point& a, const Point& b) {
-  return planarDistance(a.x, a.y, b.x, b.y);
-}
+double distanceOf(const Point& a, const Point& b) { return planarDistance(a.x, a.y, b.x, b.y); }
 
 std::string plotId(std::size_t number) {
   std::string id("P");
@@ -118,7 +116,8 @@ class PlainSampler {
       int count = 0;
       for (PlainPlot* plot : order_) plot->selected = true;
       for (std::size_t i = order_.size(); i > 1; --i) {
-        std::swap(order_[i - 1], order_[static_cast<std::size_t>(random_below(static_cast<int>(i)))]);
+        std::swap(order_[i - 1],
+                  order_[static_cast<std::size_t>(random_below(static_cast<int>(i)))]);
       }
       for (std::size_t i = 0; i < order_.size(); ++i) {
         PlainPlot* plot = order_[i];
@@ -261,8 +260,8 @@ int main(int argc, char** argv) {
       {"OUTSIDE 10%, unique", 0.1 * kExtent, OUTSIDE, true, 100},
       {"INSIDE 50%, unique", 0.5 * kExtent, INSIDE, true, 10},
   };
-  std::printf("%zu plots, maximum %u, %d iterations (plain: fewer, per-iteration time)\n",
-              plots, kMaximum, kIterations);
+  std::printf("%zu plots, maximum %u, %d iterations (plain: fewer, per-iteration time)\n", plots,
+              kMaximum, kIterations);
   std::printf("%-34s %14s %14s %14s %12s %12s\n", "case", "plain us/it", "sampler us/it",
               "no log us/it", "speed-up", "no log");
   double with_log[4];

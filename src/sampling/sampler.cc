@@ -130,7 +130,8 @@ Sampler::ListState& Sampler::stateOf(PlotList& plots) {
   if (unique_enforce_) {
     for (std::size_t index = 0; index < plots.size(); ++index) {
       const auto number = static_cast<std::uint32_t>(id_numbers_.size());
-      state.id_numbers.push_back(id_numbers_.try_emplace(plots.byIndex(index).getId(), number).first->second);
+      state.id_numbers.push_back(
+          id_numbers_.try_emplace(plots.byIndex(index).getId(), number).first->second);
     }
     used_ids_.resize(id_numbers_.size(), false);
   }

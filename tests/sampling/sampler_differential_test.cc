@@ -41,7 +41,9 @@ struct Settings {
 class ReferenceSampler {
  public:
   ReferenceSampler(std::vector<std::string> ids, std::vector<PairEntry> pairs, Settings settings)
-      : ids_(std::move(ids)), pairs_(std::move(pairs)), settings_(settings),
+      : ids_(std::move(ids)),
+        pairs_(std::move(pairs)),
+        settings_(settings),
         selected_(ids_.size(), false) {
     for (std::size_t i = 0; i < ids_.size(); ++i) order_.push_back(i);
   }
@@ -63,7 +65,8 @@ class ReferenceSampler {
       std::fill(selected_.begin(), selected_.end(), true);
       for (std::size_t i = 0; i < n; ++i) {
         if (count < settings_.maximum && anySelectedFrom(i)) {
-          std::swap(order_[i], order_[i + static_cast<std::size_t>(random_below(static_cast<int>(n - i)))]);
+          std::swap(order_[i],
+                    order_[i + static_cast<std::size_t>(random_below(static_cast<int>(n - i)))]);
         }
         const std::size_t p = order_[i];
         if (selected_[p]) {
@@ -163,18 +166,22 @@ struct Outcome {
 
 // Random plot data with repeated ids and ties: either a pair list with
 // small integer distances (some pairs missing, both orientations) or plots
-// on a small integer grid whose distances come from the coordinates.
+// on a small integer grid whose distances come from the coordinates. Large
+// data (65 to 164 plots) spreads the selections over several 64-bit words.
 struct Data {
   std::vector<std::string> ids;
-  std::vector<PairEntry> pairs;                         // as the reference sees them
-  std::vector<std::pair<double, double>> points;        // empty for a pair list
-  std::vector<double> thresholds;                       // values d takes, ties included
+  std::vector<PairEntry> pairs;                   // as the reference sees them
+  std::vector<std::pair<double, double>> points;  // empty for a pair list
+  std::vector<double> thresholds;                 // values d takes, ties included
   bool distinct_ids;
 };
 
-Data randomData(std::mt19937& rng, bool coordinates) {
+Data randomData(std::mt19937& rng, bool coordinates, bool large) {
   Data data;
-  const std::size_t n = 2 + rng() % 14;
+  const std::size_t n = large ? 65 + rng() % 100 : 2 + rng() % 14;
+  // Grid side and distance range grow with the data, so that samples of
+  // large data hold more than a handful of plots.
+  const unsigned scale = large ? 4 : 1;
   const std::size_t id_range = rng() % 2 == 0 ? n : std::max<std::size_t>(1, n - n / 3);
   std::set<std::string> distinct;
   for (std::size_t i = 0; i < n; ++i) {
@@ -184,20 +191,23 @@ Data randomData(std::mt19937& rng, bool coordinates) {
   data.distinct_ids = distinct.size() == n;
   if (coordinates) {
     for (std::size_t i = 0; i < n; ++i) {
-      data.points.emplace_back(static_cast<double>(rng() % 5), static_cast<double>(rng() % 5));
+      data.points.emplace_back(static_cast<double>(rng() % (5 * scale)),
+                               static_cast<double>(rng() % (5 * scale)));
     }
     for (std::size_t a = 0; a < n; ++a) {
       for (std::size_t b = a + 1; b < n; ++b) {
-        data.pairs.push_back({a, b, planarDistance(data.points[a].first, data.points[a].second,
-                                                   data.points[b].first, data.points[b].second)});
+        data.pairs.push_back({a, b,
+                              planarDistance(data.points[a].first, data.points[a].second,
+                                             data.points[b].first, data.points[b].second)});
       }
     }
-    data.thresholds = {1.0, planarDistance(0, 0, 1, 1), 2.0, planarDistance(0, 0, 1, 2), 3.0};
+    const double k = scale;
+    data.thresholds = {k, planarDistance(0, 0, k, k), 2 * k, planarDistance(0, 0, k, 2 * k), 3 * k};
   } else {
     for (std::size_t a = 0; a < n; ++a) {
       for (std::size_t b = a + 1; b < n; ++b) {
         if (rng() % 10 == 0) continue;
-        const double distance = 1.0 + static_cast<double>(rng() % 8);
+        const double distance = 1.0 + static_cast<double>(rng() % (8 * scale));
         if (rng() % 2 == 0) {
           data.pairs.push_back({a, b, distance});
         } else {
@@ -205,7 +215,9 @@ Data randomData(std::mt19937& rng, bool coordinates) {
         }
       }
     }
-    data.thresholds = {1.0, 2.0, 3.0, 4.5, 6.0, 8.0};
+    for (const double threshold : {1.0, 2.0, 3.0, 4.5, 6.0, 8.0}) {
+      data.thresholds.push_back(threshold * scale);
+    }
   }
   return data;
 }
@@ -279,7 +291,7 @@ void compareOnRandomData(bool coordinates) {
   std::mt19937 rng(coordinates ? 4242u : 2024u);
   int aborted = 0;
   for (int round = 0; round < 150; ++round) {
-    const Data data = randomData(rng, coordinates);
+    const Data data = randomData(rng, coordinates, round % 10 == 9);
     const double d = data.thresholds[rng() % data.thresholds.size()];
     const int sample_type = rng() % 2 == 0 ? OUTSIDE : INSIDE;
     const std::uint16_t maxima[] = {1, 2, 3, 5, 65535};
@@ -287,9 +299,9 @@ void compareOnRandomData(bool coordinates) {
     const int mode = round % 3;
     const Settings settings{maximum, static_cast<int>(rng() % 8), mode == 0, mode == 2};
     const std::uint32_t seed = rng();
-    SCOPED_TRACE(testing::Message() << "round " << round << ": " << data.ids.size() << " plots, d "
-                                    << d << ", type " << sample_type << ", maximum " << maximum
-                                    << ", mode " << mode);
+    SCOPED_TRACE(testing::Message()
+                 << "round " << round << ": " << data.ids.size() << " plots, d " << d << ", type "
+                 << sample_type << ", maximum " << maximum << ", mode " << mode);
     const std::vector<Outcome> mine = runSampler(data, settings, d, sample_type, seed);
     const std::vector<Outcome> expected = runReference(data, settings, d, sample_type, seed);
     ASSERT_EQ(mine.size(), expected.size());

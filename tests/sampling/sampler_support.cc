@@ -109,8 +109,8 @@ std::vector<std::string> selectedIds(const PlotList& plots) {
   return ids;
 }
 
-void expectValidSample(const SampleWorld& world, std::string_view name, double d,
-                       int sample_type, std::uint16_t maximum, bool maximal) {
+void expectValidSample(const SampleWorld& world, std::string_view name, double d, int sample_type,
+                       std::uint16_t maximum, bool maximal) {
   const PlotList& plots = world.plots(name);
   const std::set<std::size_t> sample = selectedIndices(plots);
   EXPECT_LE(sample.size(), maximum);
@@ -125,8 +125,9 @@ void expectValidSample(const SampleWorld& world, std::string_view name, double d
   for (std::size_t a : sample) {
     for (std::size_t b : sample) {
       if (a < b && plots.byIndex(a).notEquals(plots.byIndex(b))) {
-        EXPECT_TRUE(compatible(a, b)) << "plots " << a << " (" << plots.byIndex(a).getId() << ") and " << b << " ("
-                                       << plots.byIndex(b).getId() << ") under d " << d;
+        EXPECT_TRUE(compatible(a, b))
+            << "plots " << a << " (" << plots.byIndex(a).getId() << ") and " << b << " ("
+            << plots.byIndex(b).getId() << ") under d " << d;
       }
     }
   }

@@ -77,8 +77,8 @@ TEST(SamplerConstruction, EveryFormRegistersAndFillsTheMissingValuesWithDefaults
   const Case cases[] = {
       {[](TavioRegistry& r) { return std::make_unique<Sampler>(r); }, 65535, 1000, false, false},
       {[](TavioRegistry& r) { return std::make_unique<Sampler>(r, 7); }, 7, 1000, false, false},
-      {[](TavioRegistry& r) { return std::make_unique<Sampler>(r, 7, true, true); }, 7, 1000,
-       true, true},
+      {[](TavioRegistry& r) { return std::make_unique<Sampler>(r, 7, true, true); }, 7, 1000, true,
+       true},
       {[](TavioRegistry& r) { return std::make_unique<Sampler>(r, 7, 12, false, true); }, 7, 12,
        false, true},
   };
@@ -129,10 +129,14 @@ TEST(SamplerMaximum, SmallMaximaLeaveExactlyThatManyPlotsSelected) {
     bool unique_enforce;
   };
   // With a maximum of 0 or 1 unique mode never aborts, even when used up.
-  const Case cases[] = {{1, OUTSIDE, false}, {1, INSIDE, false}, {0, OUTSIDE, false},
-                        {1, OUTSIDE, true},  {0, INSIDE, true}};
+  const Case cases[] = {{1, OUTSIDE, false},
+                        {1, INSIDE, false},
+                        {0, OUTSIDE, false},
+                        {1, OUTSIDE, true},
+                        {0, INSIDE, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.maximum << " " << c.sample_type << " " << c.unique_enforce);
+    SCOPED_TRACE(testing::Message()
+                 << c.maximum << " " << c.sample_type << " " << c.unique_enforce);
     SampleWorld world;
     PlotList& plots = world.addPairSet(kPlotBufferSetName, numberedIds(4), evenPairs(4, 50.0));
     plots.selectAll();
