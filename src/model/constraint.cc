@@ -1,7 +1,6 @@
 #include "model/constraint.h"
 
-#include <algorithm>
-
+#include "model/ordering.h"
 #include "run_control/logging.h"
 #include "run_control/unset.h"
 
@@ -47,33 +46,21 @@ void DistanceConstraint::report(std::ostream& out) const {
 }
 
 bool Less_Constraint::operator()(const Constraint* a, const Constraint* b) const {
-  if (a != nullptr && b != nullptr && a->getType() == DistanceConstraint::kTypeName &&
-      b->getType() == DistanceConstraint::kTypeName) {
-    return *a < *b;
-  }
-  Logging::error("Less_Constraint() type mismatch. Cannot compare ",
-                 "different object types of Constraint!");
-  return true;
+  return lessOfType(a, b, DistanceConstraint::kTypeName,
+                    "Less_Constraint() type mismatch. Cannot compare ",
+                    "different object types of Constraint!");
 }
 
 void ConstraintList::add(std::unique_ptr<Constraint> constraint) {
   constraints_.push_back(std::move(constraint));
 }
 
-// Stable sorts are used because they never step outside the range, even when
-// a type mismatch makes the comparison inconsistent.
 void ConstraintList::sortAscending() {
-  if (sort_state_ == kSortedAscending) return;
-  std::stable_sort(constraints_.begin(), constraints_.end(),
-                   [](const auto& a, const auto& b) { return Less_Constraint()(a.get(), b.get()); });
-  sort_state_ = kSortedAscending;
+  sortOwned(constraints_, sort_state_, kSortedAscending, Less_Constraint());
 }
 
 void ConstraintList::sortDescending() {
-  if (sort_state_ == kSortedDescending) return;
-  std::stable_sort(constraints_.begin(), constraints_.end(),
-                   [](const auto& a, const auto& b) { return Less_Constraint()(b.get(), a.get()); });
-  sort_state_ = kSortedDescending;
+  sortOwned(constraints_, sort_state_, kSortedDescending, Less_Constraint());
 }
 
 }  // namespace tavio

@@ -1,7 +1,6 @@
 #include "model/spatial_context.h"
 
-#include <algorithm>
-
+#include "model/ordering.h"
 #include "run_control/logging.h"
 #include "run_control/tavio_registry.h"
 #include "run_control/unset.h"
@@ -45,13 +44,9 @@ void CircularPlotBuffer::report(std::ostream& out) const {
 }
 
 bool Less_SpatialContext::operator()(const SpatialContext* a, const SpatialContext* b) const {
-  if (a != nullptr && b != nullptr && a->getType() == CircularPlotBuffer::kTypeName &&
-      b->getType() == CircularPlotBuffer::kTypeName) {
-    return *a < *b;
-  }
-  Logging::error("Less_SpatialContext() type mismatch. Cannot compare ",
-                 "different object types of SpatialContext!");
-  return true;
+  return lessOfType(a, b, CircularPlotBuffer::kTypeName,
+                    "Less_SpatialContext() type mismatch. Cannot compare ",
+                    "different object types of SpatialContext!");
 }
 
 SpatialContextList::SpatialContextList(TavioRegistry& registry) : registry_(registry) {
@@ -62,22 +57,12 @@ void SpatialContextList::add(std::unique_ptr<SpatialContext> context) {
   contexts_.push_back(std::move(context));
 }
 
-// Stable sorts never step outside the range, even when a type mismatch makes
-// the comparison inconsistent.
 void SpatialContextList::sortAscending() {
-  if (sort_state_ == kSortedAscending) return;
-  std::stable_sort(contexts_.begin(), contexts_.end(), [](const auto& a, const auto& b) {
-    return Less_SpatialContext()(a.get(), b.get());
-  });
-  sort_state_ = kSortedAscending;
+  sortOwned(contexts_, sort_state_, kSortedAscending, Less_SpatialContext());
 }
 
 void SpatialContextList::sortDescending() {
-  if (sort_state_ == kSortedDescending) return;
-  std::stable_sort(contexts_.begin(), contexts_.end(), [](const auto& a, const auto& b) {
-    return Less_SpatialContext()(b.get(), a.get());
-  });
-  sort_state_ = kSortedDescending;
+  sortOwned(contexts_, sort_state_, kSortedDescending, Less_SpatialContext());
 }
 
 void SpatialContextList::report(std::ostream& out) const {
