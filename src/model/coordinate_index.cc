@@ -88,16 +88,21 @@ CoordinateIndex::CoordinateIndex(const PlotList& plots) {
   }
   for (std::size_t c = 1; c < cell_start_.size(); ++c) cell_start_[c] += cell_start_[c - 1];
   cell_plots_.resize(count);
+  cell_xs_.resize(count);
+  cell_ys_.resize(count);
   std::vector<std::uint32_t> next(cell_start_.begin(), cell_start_.end() - 1);
   for (std::size_t i = 0; i < count; ++i) {
-    cell_plots_[next[cell_of[i]]++] = static_cast<std::uint32_t>(i);
+    const std::uint32_t k = next[cell_of[i]]++;
+    cell_plots_[k] = static_cast<std::uint32_t>(i);
+    cell_xs_[k] = xs_[i];
+    cell_ys_[k] = ys_[i];
   }
 }
 
+// Rounding is symmetric (a - b is exactly -(b - a), and squaring drops the
+// sign), so the distance does not depend on which plot comes first.
 double CoordinateIndex::distance(std::size_t i, std::size_t j) const {
-  const std::size_t first = std::min(i, j);
-  const std::size_t second = std::max(i, j);
-  return planarDistance(xs_[first], ys_[first], xs_[second], ys_[second]);
+  return planarDistance(xs_[i], ys_[i], xs_[j], ys_[j]);
 }
 
 namespace {
@@ -135,23 +140,23 @@ void CoordinateIndex::forEachInRange(const CellRange& range, F&& f) const {
     const std::size_t first_cell = row * columns_ + range.first_column;
     const std::size_t last_cell = row * columns_ + range.last_column;
     for (std::uint32_t k = cell_start_[first_cell]; k < cell_start_[last_cell + 1]; ++k) {
-      f(cell_plots_[k]);
+      f(cell_plots_[k], cell_xs_[k], cell_ys_[k]);
     }
   }
 }
 
 // A plot j is deselected by member g when their entry lies on the excluded
-// side and either j has another id or g is the earlier of the two twins (the
-// entry then names g first and the walk deselects its second plot). A plot
-// whose id is unique is its own group, which spares the group look-ups.
+// side and j is g's partner there: j has another id, or g is the earlier of
+// the two twins (the entry then names g first and the walk deselects its
+// second plot). A plot whose id is unique is its own group, which spares the
+// group look-ups.
 template <typename Target>
 void CoordinateIndex::excludeIn(const PlotGroups& groups, std::uint32_t group, double d,
                                 bool outside, Target& target) const {
   const auto members = groups.members(group);
   const bool twins = members.size() > 1;
-  auto deselectedBy = [&](std::size_t member, std::size_t j) {
-    const bool other_plot = twins ? groups.groupOf(j) != group || member < j : member != j;
-    return other_plot && onExcludedSide(distance(member, j), d, outside);
+  auto partners = [&](std::size_t member, std::size_t j) {
+    return twins ? groups.groupOf(j) != group || member < j : member != j;
   };
   if (outside && d >= 0) {
     std::size_t visited = 0;
@@ -159,16 +164,21 @@ void CoordinateIndex::excludeIn(const PlotGroups& groups, std::uint32_t group, d
     const double per_cell = static_cast<double>(size()) / static_cast<double>(columns_ * rows_);
     if (static_cast<double>(visited) * per_cell <= static_cast<double>(target.selectedCount())) {
       for (std::uint32_t member : members) {
-        forEachInRange(rangeAround(member, d), [&](std::size_t j) {
-          if (target.isSelected(j) && deselectedBy(member, j)) target.deselect(j);
+        const double x = xs_[member];
+        const double y = ys_[member];
+        forEachInRange(rangeAround(member, d), [&](std::size_t j, double x_j, double y_j) {
+          if (target.isSelected(j) && partners(member, j) && planarDistance(x, y, x_j, y_j) <= d) {
+            target.deselect(j);
+          }
         });
       }
       return;
     }
   }
   target.forEachSelected([&](std::size_t j) {
-    if (std::any_of(members.begin(), members.end(),
-                    [&](std::uint32_t member) { return deselectedBy(member, j); })) {
+    if (std::any_of(members.begin(), members.end(), [&](std::uint32_t member) {
+          return partners(member, j) && onExcludedSide(distance(member, j), d, outside);
+        })) {
       target.deselect(j);
     }
   });

@@ -74,6 +74,10 @@ class CoordinateIndex {
   // with c = row * columns_ + column, in ascending stable number.
   std::vector<std::uint32_t> cell_start_;
   std::vector<std::uint32_t> cell_plots_;
+  // The coordinates in the order of cell_plots_, so that a cell is scanned
+  // without jumping around in memory.
+  std::vector<double> cell_xs_;
+  std::vector<double> cell_ys_;
 };
 
 }  // namespace tavio
