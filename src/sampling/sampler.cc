@@ -20,11 +20,11 @@ namespace {
 constexpr std::string_view kNoUniqueSample =
     "Sampler::sampleByDistance() could not find unique sample for distance '";
 
-// Order-sensitive hash of a sample's plot identities.
-std::size_t hashSample(std::span<const Plot* const> plots) {
-  std::size_t hash = plots.size();
-  for (const Plot* plot : plots) {
-    hash ^= std::hash<const Plot*>{}(plot) + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+// Order-sensitive hash of a sample: its plot list and stable numbers.
+std::size_t hashSample(const PlotList* plots, std::span<const std::uint32_t> indices) {
+  std::size_t hash = std::hash<const PlotList*>{}(plots) ^ indices.size();
+  for (std::uint32_t index : indices) {
+    hash ^= index + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
   }
   return hash;
 }
@@ -64,6 +64,7 @@ void Sampler::clearSamples() {
   entries_.clear();
   entry_ids_.clear();
   starts_.clear();
+  sample_lists_.clear();
   indexed_samples_ = 0;
   std::fill(used_ids_.begin(), used_ids_.end(), false);
   sample_numbers_.clear();
@@ -79,6 +80,7 @@ void Sampler::sampleByDistance(double d, int sample_type, int which, int kind) {
 
   indexEarlierSamples();
   starts_.push_back(entries_.size());
+  sample_lists_.push_back(&plots);
   for (std::uint32_t trial = 1;; ++trial) {
     entries_.resize(starts_.back());
     const std::size_t taken = walk(plots, state, plot_set.getDistances(), d, sample_type);
@@ -97,8 +99,7 @@ void Sampler::sampleByDistance(double d, int sample_type, int which, int kind) {
       throw TavioException(kNoUniqueSample, d_text, "' after number of trials ",
                            int_to_text(retrials_));
     }
-    std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(starts_.back()), entries_.end(),
-              [](const Plot* a, const Plot* b) { return a->getIndex() < b->getIndex(); });
+    std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(starts_.back()), entries_.end());
     if (!repeatsEarlierSample()) break;
   }
   writeFlags(plots, state);
@@ -141,13 +142,16 @@ Sampler::ListState& Sampler::stateOf(PlotList& plots) {
 void Sampler::indexEarlierSamples() {
   for (; indexed_samples_ < starts_.size(); ++indexed_samples_) {
     const std::size_t begin = starts_[indexed_samples_];
-    const auto plots = sample(indexed_samples_);
+    const auto indices = sample(indexed_samples_);
     if (unique_enforce_) {
-      for (std::size_t entry = begin; entry < begin + plots.size(); ++entry) {
+      for (std::size_t entry = begin; entry < begin + indices.size(); ++entry) {
         used_ids_[entry_ids_[entry]] = true;
       }
     }
-    if (checksDuplicates()) sample_numbers_.emplace(hashSample(plots), indexed_samples_);
+    if (checksDuplicates()) {
+      sample_numbers_.emplace(hashSample(sample_lists_[indexed_samples_], indices),
+                              indexed_samples_);
+    }
   }
 }
 
@@ -176,42 +180,44 @@ std::size_t Sampler::walk(PlotList& plots, ListState& state, DistanceList* dista
       if (used_ids_[id_number]) continue;
       entry_ids_.push_back(id_number);
     }
-    entries_.push_back(&plots.byIndex(index));
+    entries_.push_back(index);
     ++taken;
   }
   return taken;
 }
 
 bool Sampler::repeatsEarlierSample() const {
+  const PlotList* plots = sample_lists_.back();
   const auto current = currentSample();
-  const auto [first, last] = sample_numbers_.equal_range(hashSample(current));
+  const auto [first, last] = sample_numbers_.equal_range(hashSample(plots, current));
   return std::any_of(first, last, [&](const auto& entry) {
     const auto earlier = sample(entry.second);
-    return std::equal(earlier.begin(), earlier.end(), current.begin(), current.end());
+    return sample_lists_[entry.second] == plots &&
+           std::equal(earlier.begin(), earlier.end(), current.begin(), current.end());
   });
 }
 
 void Sampler::writeFlags(PlotList& plots, ListState& state) {
   for (std::uint32_t index : state.flagged) plots.byIndex(index).deselect();
   state.flagged.clear();
-  for (const Plot* plot : currentSample()) {
-    plots.byIndex(plot->getIndex()).select();
-    state.flagged.push_back(static_cast<std::uint32_t>(plot->getIndex()));
+  for (std::uint32_t index : currentSample()) {
+    plots.byIndex(index).select();
+    state.flagged.push_back(index);
   }
 }
 
-std::span<const Plot* const> Sampler::sample(std::size_t number) const {
+std::span<const std::uint32_t> Sampler::sample(std::size_t number) const {
   const std::size_t begin = starts_[number];
   const std::size_t end = number + 1 < starts_.size() ? starts_[number + 1] : entries_.size();
-  return std::span<const Plot* const>(entries_).subspan(begin, end - begin);
+  return std::span<const std::uint32_t>(entries_).subspan(begin, end - begin);
 }
 
 void Sampler::report(std::ostream& out) const {
   for (std::size_t number = 0; number < starts_.size(); ++number) {
     out << number + 1 << ". [";
     const char* separator = "";
-    for (const Plot* plot : sample(number)) {
-      out << separator << plot->getId();
+    for (std::uint32_t index : sample(number)) {
+      out << separator << sample_lists_[number]->byIndex(index).getId();
       separator = ",";
     }
     out << "]\n";

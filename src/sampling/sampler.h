@@ -105,8 +105,9 @@ class Sampler {
   // only the flags of the previous and the new sample.
   void writeFlags(PlotList& plots, ListState& state);
 
-  std::span<const Plot* const> sample(std::size_t number) const;
-  std::span<const Plot* const> currentSample() const { return sample(starts_.size() - 1); }
+  // The stable numbers of a sample of the history, and of the current one.
+  std::span<const std::uint32_t> sample(std::size_t number) const;
+  std::span<const std::uint32_t> currentSample() const { return sample(starts_.size() - 1); }
   bool checksDuplicates() const { return !duplicates_allowed_ && !unique_enforce_; }
 
   TavioRegistry& registry_;
@@ -115,12 +116,14 @@ class Sampler {
   bool duplicates_allowed_;
   bool unique_enforce_;
 
-  // The history: the plots of every sample one after the other, and where
-  // each sample starts. The last sample is the one being drawn. In unique
-  // mode `entry_ids_` holds the id number of every entry.
-  std::vector<const Plot*> entries_;
+  // The history: the stable numbers of every sample one after the other,
+  // where each sample starts and the plot list it was drawn from (a plot is
+  // its list and its stable number). The last sample is the one being
+  // drawn. In unique mode `entry_ids_` holds the id number of every entry.
+  std::vector<std::uint32_t> entries_;
   std::vector<std::uint32_t> entry_ids_;
   std::vector<std::size_t> starts_;
+  std::vector<const PlotList*> sample_lists_;
   // How many samples of the history the two lookups below already hold.
   std::size_t indexed_samples_ = 0;
   // Unique mode: which id numbers the earlier samples used.
