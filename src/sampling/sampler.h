@@ -14,9 +14,10 @@
 // rest of the list would only be deselected, and its order is not observable
 // because it holds no selected plot. The trial's selection lives in a bit set
 // over the plots' stable numbers; the flags are written once per call, and
-// only those that change: the Sampler remembers which flags it left set, so
-// nobody else may change the flags of a list it samples between its calls
-// (the run only reads them).
+// only those that change. For this the Sampler keeps, per plot list, the
+// list's order and the flags it left set: between its calls nobody else may
+// reorder a list it samples or change its flags (the run only reads them),
+// and the list must outlive the Sampler.
 #ifndef TAVIO_SAMPLING_SAMPLER_H_
 #define TAVIO_SAMPLING_SAMPLER_H_
 
@@ -33,7 +34,6 @@
 namespace tavio {
 
 class DistanceList;
-class Plot;
 class PlotList;
 class PlotSet;
 class TavioRegistry;
