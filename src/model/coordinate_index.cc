@@ -74,11 +74,16 @@ CoordinateIndex::CoordinateIndex(const PlotList& plots) {
     const double cells = std::max(1.0, static_cast<double>(count) / kPlotsPerCell);
     // Square cells of about kPlotsPerCell plots; never thinner than the
     // longer side split into `cells` parts, which bounds the cell count at
-    // about three times `cells` however elongated the area is.
-    cell_size_ = std::max(std::sqrt(width * height / cells), std::max(width, height) / cells);
-    if (!(cell_size_ > 0) || !std::isfinite(cell_size_)) cell_size_ = 1;
-    columns_ = static_cast<std::size_t>(std::min(width / cell_size_, 4 * cells)) + 1;
-    rows_ = static_cast<std::size_t>(std::min(height / cell_size_, 4 * cells)) + 1;
+    // three times `cells` plus one however elongated the area is. A spread
+    // too large for a double, or all plots in one spot, gives one cell.
+    cell_size_ = std::max(std::sqrt(width / cells) * std::sqrt(height),
+                          std::max(width, height) / cells);
+    if (cell_size_ > 0 && std::isfinite(cell_size_)) {
+      columns_ = static_cast<std::size_t>(width / cell_size_) + 1;
+      rows_ = static_cast<std::size_t>(height / cell_size_) + 1;
+    } else {
+      cell_size_ = 1;
+    }
   }
   std::vector<std::uint32_t> cell_of(count);
   cell_start_.assign(columns_ * rows_ + 1, 0);

@@ -121,7 +121,8 @@ class DistanceList {
   // The exclusion step of an OUTSIDE sample: deselects the flag of every
   // plot the walk of the ascending list deselects for `plot` and d: for an
   // entry (A, B) with distance <= d, B when `plot` has A's id, else A when it
-  // has B's id.
+  // has B's id. The answer comes from an index prepared for (d, sample type)
+  // on first use; the entries keep their order.
   void excludeWithin(const Plot& plot, double d);
   // The exclusion step of an INSIDE sample: as excludeWithin for the entries
   // with distance >= d.

@@ -7,6 +7,7 @@
 #ifndef TAVIO_MODEL_PAIR_EXCLUSION_INDEX_H_
 #define TAVIO_MODEL_PAIR_EXCLUSION_INDEX_H_
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -40,8 +41,11 @@ class PairExclusionIndex {
   PairExclusionIndex(std::span<const DistancePair> pairs, const PlotGroups& groups,
                      std::size_t plot_count, double d, bool outside);
 
-  // True when the index was built for this threshold and side.
-  bool answers(double d, bool outside) const { return d == d_ && outside == outside_; }
+  // True when the index was built for this threshold and side (a NaN
+  // threshold, which excludes nothing, answers for NaN).
+  bool answers(double d, bool outside) const {
+    return (d == d_ || (std::isnan(d) && std::isnan(d_))) && outside == outside_;
+  }
   // The plots a taken plot of `group` excludes (a group below groups.count()).
   std::span<const std::uint64_t> row(std::uint32_t group) const {
     return std::span(bits_).subspan(group * words_per_row_, words_per_row_);

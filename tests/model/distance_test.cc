@@ -257,6 +257,34 @@ TEST(CoordinateListTest, EnumeratesThePairsOfTheExample) {
   EXPECT_EQ(plots.countSelected(), 2);
 }
 
+// Spreads a grid cannot divide (beyond the range of a double, or none at
+// all) still give the exact answer.
+TEST(CoordinateListTest, ExtremeSpreadsKeepExactAnswers) {
+  const struct {
+    double far_x;
+    double far_y;
+  } spreads[] = {{1.5e308, -1.5e308}, {0, 0}, {1e-150, 0}};
+  for (const auto& spread : spreads) {
+    PlotList plots;
+    plots.add(std::make_unique<Plot>("A", 0, 0));
+    plots.add(std::make_unique<Plot>("B", 0, 0));
+    plots.add(std::make_unique<Plot>("C", spread.far_x, spread.far_y));
+    plots.add(std::make_unique<Plot>("D", -spread.far_x, 0));
+    auto distances = DistanceList::fromCoordinates(plots);
+    for (int sample_type : {OUTSIDE, INSIDE}) {
+      PlotSelection selection(plots.size());
+      selection.selectAll();
+      distances->exclude(0, 0, sample_type, selection);
+      // B lies at exactly 0 from A; C and D at 0 only when there is no spread.
+      const bool spread_out = spread.far_x != 0;
+      EXPECT_FALSE(selection.isSelected(1));
+      EXPECT_EQ(selection.isSelected(2), sample_type == OUTSIDE && spread_out) << spread.far_x;
+      EXPECT_EQ(selection.isSelected(3), sample_type == OUTSIDE && spread_out) << spread.far_x;
+      EXPECT_TRUE(selection.isSelected(0));
+    }
+  }
+}
+
 TEST(CoordinateListTest, MissingCoordinatesAreRejectedFromTwoPlotsOn) {
   PlotList single;
   single.add(std::make_unique<Plot>("A"));
