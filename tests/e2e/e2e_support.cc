@@ -4,42 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 namespace tavio::e2e {
 
 namespace fs = std::filesystem;
-
-ScratchDirectory::ScratchDirectory() {
-  static std::atomic<int> counter{0};
-  path_ = fs::temp_directory_path() /
-          ("tavio_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-  fs::remove_all(path_);
-  fs::create_directories(path_);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-void ScratchDirectory::write(const std::string& name, const std::string& content) const {
-  std::ofstream out(path_ / name, std::ios::binary);
-  out << content;
-}
-
-std::string ScratchDirectory::read(const std::string& name) const {
-  std::ifstream in(path_ / name, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-bool ScratchDirectory::exists(const std::string& name) const { return fs::exists(path_ / name); }
 
 RunResult run_in(const fs::path& directory, const std::vector<std::string>& arguments,
                  const std::string& input, const std::string& program) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_directory.h"
+
 namespace tavio::e2e {
 
 struct RunResult {
@@ -15,25 +17,7 @@ struct RunResult {
   std::string console;   // everything written to standard output
 };
 
-// A fresh empty directory under the system's temporary directory, removed
-// with everything in it when the object goes.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  // Writes `content` to `name` (relative to the directory), byte for byte.
-  void write(const std::string& name, const std::string& content) const;
-  // The content of `name`, or "" when it does not exist.
-  std::string read(const std::string& name) const;
-  bool exists(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
+using testing_support::ScratchDirectory;
 
 // Runs `program` (default: the tavio under test) with `arguments` in
 // `directory`, feeding `input` on standard input (then end of input).

@@ -11,17 +11,6 @@
 
 namespace tavio::observers_test {
 
-namespace {
-
-const std::filesystem::path& kLogFile = testing_support::test_log_path();
-
-std::uintmax_t log_size() {
-  std::error_code ignored;
-  const std::uintmax_t size = std::filesystem::file_size(kLogFile, ignored);
-  return size == static_cast<std::uintmax_t>(-1) ? 0 : size;
-}
-
-}  // namespace
 
 PlotList& add_plot_set(PlotSetList& sets, std::string_view name,
                        const std::vector<TestPlot>& plots) {
@@ -48,20 +37,6 @@ void select_only(PlotList& plots, const std::vector<bool>& selected) {
       plots.at(i).deselect();
     }
   }
-}
-
-LogTail::LogTail() : start_(log_size()) {}
-
-std::string LogTail::text() const {
-  std::ifstream in(kLogFile, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(start_));
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int LogTail::count(std::string_view piece) const {
-  int found = 0;
-  for (const std::string& line : lines_of(text())) found += line.find(piece) != std::string::npos;
-  return found;
 }
 
 std::vector<std::string> fields_of(const std::string& line) {

@@ -11,31 +11,12 @@
 #include <vector>
 
 #include "model/plot_set.h"
-#include "run_control/controller.h"
+#include "support/fake_controller.h"
+#include "support/test_log.h"
 
 namespace tavio::observers_test {
 
-// A Controller that answers the observers' questions from public fields.
-class FakeController : public Controller {
- public:
-  explicit FakeController(TavioRegistry& registry) : Controller(registry, std::nullopt) {}
-
-  int getPlotSetType() const override { return plot_set_type; }
-  std::uint16_t getConstraintNumber() const override { return constraint_number; }
-  const DistanceConstraint* getConstraint() const override { return constraint; }
-  const AnovaData* getAnovaData() const override { return anova; }
-  int getNumberOfSelectedPlots() const override { return selected_plots; }
-  std::int16_t getFunctionalStabilityResult() const override { return functional_stability; }
-  std::uint16_t getBufferIndex() const override { return buffer_index; }
-
-  int plot_set_type = 1;
-  std::uint16_t constraint_number = 1;
-  const DistanceConstraint* constraint = nullptr;
-  const AnovaData* anova = nullptr;
-  int selected_plots = 0;
-  std::int16_t functional_stability = -1;
-  std::uint16_t buffer_index = 0;
-};
+using testing_support::FakeController;
 
 // One plot of a test data set: its id, its predictor values (one per
 // buffer), its response value and whether the sample selected it.
@@ -52,18 +33,7 @@ PlotList& add_plot_set(PlotSetList& sets, std::string_view name,
 // Sets the selected flags of `plots` in list order.
 void select_only(PlotList& plots, const std::vector<bool>& selected);
 
-// Collects the lines that the steps of a test append to the run's log file.
-class LogTail {
- public:
-  LogTail();
-  // The text appended since construction.
-  std::string text() const;
-  // How many appended lines contain `piece`.
-  int count(std::string_view piece) const;
-
- private:
-  std::uintmax_t start_;
-};
+using LogTail = testing_support::LogCapture;
 
 // The fields of `line` separated by ","; a trailing comma ends the last one.
 std::vector<std::string> fields_of(const std::string& line);

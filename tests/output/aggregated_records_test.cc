@@ -50,7 +50,7 @@ class AggregatedRecordsTest : public ::testing::Test {
   }
 
   ScratchDirectory directory_;
-  std::string base_ = directory_.file("results");
+  std::string base_ = directory_.path("results");
   TavioRegistry registry_;
   FakeController controller_{registry_};
   DistanceConstraint constraint_{"DISTANCE", 50, 2, OUTSIDE};

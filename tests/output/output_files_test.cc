@@ -44,7 +44,7 @@ class OutputFilesTest : public ::testing::Test {
   }
 
   ScratchDirectory directory_;
-  std::string base_ = directory_.file("results");
+  std::string base_ = directory_.path("results");
   TavioRegistry registry_;
   std::istringstream input_;
   std::ostringstream console_;
@@ -76,7 +76,7 @@ TEST_F(OutputFilesTest, EveryFileCarriesTheSameStampBeforeTheExtension) {
 }
 
 TEST_F(OutputFilesTest, LongBaseNamesAreKeptWhole) {
-  base_ = directory_.file(std::string(120, 'b'));
+  base_ = directory_.path(std::string(120, 'b'));
   const OutputWriter writer = make_writer(true, true, false);
   EXPECT_EQ(writer.getPlotsFileName().rfind(base_ + "_plots_", 0), 0u);
   EXPECT_TRUE(fs::exists(writer.getPlotsFileName()));
@@ -149,7 +149,7 @@ TEST_F(OutputFilesTest, TheNoOutputQuestionEndsTheRunOnlyOnLowerCaseN) {
 }
 
 TEST_F(OutputFilesTest, ABaseNameInAMissingDirectoryNamesTheFirstFileTried) {
-  base_ = directory_.file("missing/results");
+  base_ = directory_.path("missing/results");
   EXPECT_EQ(construction_fault(true, true, ""),
             "TavioException: OutputWriter::init_output_streams() '" + base_ +
                 "_raw.csv' could not be opened!");

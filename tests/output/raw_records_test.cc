@@ -80,7 +80,7 @@ class RawRecordsTest : public ::testing::Test {
   }
 
   ScratchDirectory directory_;
-  std::string base_ = directory_.file("results");
+  std::string base_ = directory_.path("results");
   TavioRegistry registry_;
   FakeController controller_{registry_};
   Sampler sampler_{registry_, 3, false, true};

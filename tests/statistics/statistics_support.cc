@@ -2,46 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
-#include "run_control/logging.h"
-#include "support/test_log.h"
-
 namespace tavio::statistics_test {
-
-namespace {
-
-const std::filesystem::path& kLog = testing_support::test_log_path();
-
-std::uintmax_t log_size() {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(kLog, error);
-  return error ? 0 : size;
-}
-
-}  // namespace
-
-LogCapture::LogCapture() : start_(log_size()) {}
-
-std::vector<std::string> LogCapture::messages() const {
-  std::ifstream in(kLog);
-  in.seekg(static_cast<std::streamoff>(start_));
-  std::vector<std::string> result;
-  std::string line;
-  while (std::getline(in, line)) {
-    // "LEVEL [MM/DD/YYYY hh:mm:ss] message"
-    const std::size_t stamp_end = line.find("] ");
-    result.push_back(stamp_end == std::string::npos ? line : line.substr(stamp_end + 2));
-  }
-  return result;
-}
-
-bool LogCapture::has(std::string_view message) const {
-  const std::vector<std::string> lines = messages();
-  return std::find(lines.begin(), lines.end(), message) != lines.end();
-}
 
 std::vector<double> normal_equations_fit(const std::vector<double>& x,
                                          const std::vector<double>& y, int order) {

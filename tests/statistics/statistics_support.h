@@ -8,20 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "support/test_log.h"
+
 namespace tavio::statistics_test {
 
-// Remembers where the log ends at construction; messages() gives the
-// message part (after level and time stamp) of every line written since.
-class LogCapture {
- public:
-  LogCapture();
-  std::vector<std::string> messages() const;
-  // Whether one of the lines written since construction is exactly `message`.
-  bool has(std::string_view message) const;
-
- private:
-  std::uintmax_t start_;
-};
+using testing_support::LogCapture;
 
 // Coefficients c0..c_order of the least-squares polynomial through the
 // points, from the normal equations solved in long double with pivoting.

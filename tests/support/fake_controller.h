@@ -1,0 +1,39 @@
+// A Controller whose current-iteration getters answer from public fields, for
+// the tests of the components that read the current iteration (observers,
+// output writer). Constructing it registers it in the registry.
+#ifndef TAVIO_TESTS_SUPPORT_FAKE_CONTROLLER_H_
+#define TAVIO_TESTS_SUPPORT_FAKE_CONTROLLER_H_
+
+#include <cstdint>
+#include <optional>
+
+#include "run_control/controller.h"
+
+namespace tavio::testing_support {
+
+class FakeController : public Controller {
+ public:
+  explicit FakeController(TavioRegistry& registry) : Controller(registry, std::nullopt) {}
+
+  int getPlotSetType() const override { return plot_set_type; }
+  std::uint16_t getConstraintNumber() const override { return constraint_number; }
+  const DistanceConstraint* getConstraint() const override { return constraint; }
+  const RegressionData* getRegressionData() const override { return regression; }
+  const AnovaData* getAnovaData() const override { return anova; }
+  int getNumberOfSelectedPlots() const override { return selected_plots; }
+  std::int16_t getFunctionalStabilityResult() const override { return functional_stability; }
+  std::uint16_t getBufferIndex() const override { return buffer_index; }
+
+  int plot_set_type = 1;
+  std::uint16_t constraint_number = 1;
+  const DistanceConstraint* constraint = nullptr;
+  const RegressionData* regression = nullptr;
+  const AnovaData* anova = nullptr;
+  int selected_plots = 0;
+  std::int16_t functional_stability = -1;
+  std::uint16_t buffer_index = 0;
+};
+
+}  // namespace tavio::testing_support
+
+#endif  // TAVIO_TESTS_SUPPORT_FAKE_CONTROLLER_H_
