@@ -19,17 +19,25 @@ int next_random() { return static_cast<int>(generator()() >> 17); }
 
 int random_below(int n) {
   if (n <= 1) return 0;
-  // Take one 15-bit value, or two for n above 32768, and reject the values
-  // beyond the largest multiple of n so that every result is equally likely.
+  // One 15-bit value, or two for n above 32768, scaled to 0..n-1 by a
+  // multiplication; the few products that would favour some results are
+  // rejected (Lemire's method), so every result is equally likely and the
+  // common case needs no division.
   const bool wide = n > kRandomMax + 1;
-  const std::uint32_t range = wide ? (1u << 30) : (1u << 15);
-  const std::uint32_t limit = range - range % static_cast<std::uint32_t>(n);
-  std::uint32_t r;
-  do {
-    r = static_cast<std::uint32_t>(next_random());
-    if (wide) r = (r << 15) | static_cast<std::uint32_t>(next_random());
-  } while (r >= limit);
-  return static_cast<int>(r % static_cast<std::uint32_t>(n));
+  const unsigned bits = wide ? 30 : 15;
+  const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+  const auto range = static_cast<std::uint64_t>(n);
+  const auto draw = [wide] {
+    std::uint64_t r = static_cast<std::uint64_t>(next_random());
+    if (wide) r = (r << 15) | static_cast<std::uint64_t>(next_random());
+    return r;
+  };
+  std::uint64_t product = draw() * range;
+  if ((product & mask) < range) {
+    const std::uint64_t threshold = ((mask + 1) - range) % range;
+    while ((product & mask) < threshold) product = draw() * range;
+  }
+  return static_cast<int>(product >> bits);
 }
 
 }  // namespace tavio
