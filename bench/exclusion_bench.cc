@@ -21,49 +21,14 @@
 #include "model/plot.h"
 #include "model/plot_list.h"
 #include "model/plot_selection.h"
+// The reference walk the differential tests check the fast paths against.
+#include "../tests/model/sorted_walk.h"
 
 namespace tavio {
 namespace {
 
 constexpr std::size_t kPlots = 2000;
 constexpr double kExtent = 1000;
-
-struct Entry {
-  Plot* plot_1;
-  Plot* plot_2;
-  double distance;
-};
-
-// The walk the fast paths replace: one sorted list of all pairs.
-class SortedWalk {
- public:
-  explicit SortedWalk(const DistanceList& pairs) {
-    for (std::size_t k = 0; k < pairs.size(); ++k) {
-      const Distance entry = pairs.at(k);
-      ascending_.push_back({entry.getPlot1(), entry.getPlot2(), entry.getDistance()});
-    }
-    descending_ = ascending_;
-    std::sort(ascending_.begin(), ascending_.end(),
-              [](const Entry& a, const Entry& b) { return a.distance < b.distance; });
-    std::sort(descending_.begin(), descending_.end(),
-              [](const Entry& a, const Entry& b) { return a.distance > b.distance; });
-  }
-
-  void exclude(const Plot& taken, double d, bool outside) const {
-    for (const Entry& entry : outside ? ascending_ : descending_) {
-      if (outside ? entry.distance > d : entry.distance < d) break;
-      if (taken.equals(*entry.plot_1)) {
-        entry.plot_2->deselect();
-      } else if (taken.equals(*entry.plot_2)) {
-        entry.plot_1->deselect();
-      }
-    }
-  }
-
- private:
-  std::vector<Entry> ascending_;
-  std::vector<Entry> descending_;
-};
 
 // Mean nanoseconds per call of `step(i)` over i = 0, 1, ..., running for at
 // least `budget` seconds after one warm-up call. Calls are timed in batches
@@ -112,7 +77,7 @@ void runTrials(PlotList& plots, DistanceList& pairs, DistanceList& coordinates,
       const double reference = nanosecondsPerCall(
           [&](std::size_t) {
             plots.selectAll();
-            trial(order, [&](std::size_t i) { walk.exclude(plots.byIndex(i), radius, outside); }, flagged);
+            trial(order, [&](std::size_t i) { walk.exclude(plots.byIndex(i), radius, sample_type); }, flagged);
           },
           1.0);
       auto fast = [&](DistanceList& list) {
@@ -159,7 +124,7 @@ void run() {
       const bool outside = sample_type == OUTSIDE;
       auto taken = [&plots](std::size_t i) -> const Plot& { return plots.byIndex(i * 7919 % kPlots); };
       const double reference = nanosecondsPerCall(
-          [&](std::size_t i) { walk.exclude(taken(i), radius, outside); }, 1.0);
+          [&](std::size_t i) { walk.exclude(taken(i), radius, sample_type); }, 1.0);
       PlotSelection selection = full;
       // Bit rows cost the same whatever is still selected, so the selection
       // is not restored between calls; the coordinate grid is timed on a

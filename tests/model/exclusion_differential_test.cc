@@ -14,42 +14,10 @@
 #include "model/plot.h"
 #include "model/plot_list.h"
 #include "model/plot_selection.h"
+#include "model/sorted_walk.h"
 
 namespace tavio {
 namespace {
-
-// The exclusion walk over one sorted pair list, kept as simple as possible.
-class ReferenceWalk {
- public:
-  struct Entry {
-    Plot* plot_1;
-    Plot* plot_2;
-    double distance;
-  };
-
-  explicit ReferenceWalk(std::vector<Entry> entries) : ascending_(entries), descending_(entries) {
-    std::sort(ascending_.begin(), ascending_.end(),
-              [](const Entry& a, const Entry& b) { return a.distance < b.distance; });
-    std::sort(descending_.begin(), descending_.end(),
-              [](const Entry& a, const Entry& b) { return a.distance > b.distance; });
-  }
-
-  void exclude(const Plot& taken, double d, int sample_type) const {
-    const bool outside = sample_type == OUTSIDE;
-    for (const Entry& entry : outside ? ascending_ : descending_) {
-      if (outside ? entry.distance > d : entry.distance < d) break;
-      if (taken.equals(*entry.plot_1)) {
-        entry.plot_2->deselect();
-      } else if (taken.equals(*entry.plot_2)) {
-        entry.plot_1->deselect();
-      }
-    }
-  }
-
- private:
-  std::vector<Entry> ascending_;
-  std::vector<Entry> descending_;
-};
 
 enum class Layout { kLattice, kLine, kOnePoint, kContinuous };
 
@@ -108,7 +76,6 @@ class ExclusionDifferentialTest : public testing::TestWithParam<Scenario> {
     std::uniform_int_distribution<int> value(0, 20);
     std::bernoulli_distribution coin(0.5);
     std::bernoulli_distribution missing(0.1);
-    std::vector<ReferenceWalk::Entry> entries;
     for (auto [i, j] : pairs) {
       if (random_distances && missing(random_)) continue;
       if (random_distances && coin(random_)) std::swap(i, j);
@@ -118,12 +85,8 @@ class ExclusionDifferentialTest : public testing::TestWithParam<Scenario> {
                                       : Distance(first, second));
     }
     if (!random_distances) pair_list_.calculateDistances();
-    for (std::size_t k = 0; k < pair_list_.size(); ++k) {
-      const Distance entry = pair_list_.at(k);
-      entries.push_back({entry.getPlot1(), entry.getPlot2(), entry.getDistance()});
-      thresholds_.push_back(entry.getDistance());
-    }
-    reference_ = std::make_unique<ReferenceWalk>(std::move(entries));
+    for (std::size_t k = 0; k < pair_list_.size(); ++k) thresholds_.push_back(pair_list_.at(k).getDistance());
+    reference_ = std::make_unique<SortedWalk>(pair_list_);
     // Thresholds at existing distances (ties), between them, and outside.
     std::sort(thresholds_.begin(), thresholds_.end());
     thresholds_.erase(std::unique(thresholds_.begin(), thresholds_.end()), thresholds_.end());
@@ -178,7 +141,7 @@ class ExclusionDifferentialTest : public testing::TestWithParam<Scenario> {
   PlotList plots_;
   DistanceList pair_list_;
   std::unique_ptr<DistanceList> coordinates_;
-  std::unique_ptr<ReferenceWalk> reference_;
+  std::unique_ptr<SortedWalk> reference_;
   std::vector<double> thresholds_;
 };
 
