@@ -63,28 +63,36 @@ CoordinateIndex::CoordinateIndex(const PlotList& plots) {
     xs_.push_back(plot.getX());
     ys_.push_back(plot.getY());
   }
-  if (count > 0) {
-    const auto [min_x, max_x] = std::minmax_element(xs_.begin(), xs_.end());
-    const auto [min_y, max_y] = std::minmax_element(ys_.begin(), ys_.end());
-    min_x_ = *min_x;
-    min_y_ = *min_y;
-    magnitude_ = std::max({std::abs(*min_x), std::abs(*max_x), std::abs(*min_y), std::abs(*max_y)});
-    const double width = *max_x - min_x_;
-    const double height = *max_y - min_y_;
-    const double cells = std::max(1.0, static_cast<double>(count) / kPlotsPerCell);
-    // Square cells of about kPlotsPerCell plots; never thinner than the
-    // longer side split into `cells` parts, which bounds the cell count at
-    // three times `cells` plus one however elongated the area is. A spread
-    // too large for a double, or all plots in one spot, gives one cell.
-    cell_size_ = std::max(std::sqrt(width / cells) * std::sqrt(height),
-                          std::max(width, height) / cells);
-    if (cell_size_ > 0 && std::isfinite(cell_size_)) {
-      columns_ = static_cast<std::size_t>(width / cell_size_) + 1;
-      rows_ = static_cast<std::size_t>(height / cell_size_) + 1;
-    } else {
-      cell_size_ = 1;
-    }
+  if (count > 0) layOutGrid();
+  fileIntoCells();
+}
+
+// Square cells of about kPlotsPerCell plots; never thinner than the longer
+// side split into that many parts, which bounds the cell count at three times
+// their number plus one however elongated the area is. A spread too large
+// for a double, or all plots in one spot, gives one cell.
+void CoordinateIndex::layOutGrid() {
+  const auto [min_x, max_x] = std::minmax_element(xs_.begin(), xs_.end());
+  const auto [min_y, max_y] = std::minmax_element(ys_.begin(), ys_.end());
+  min_x_ = *min_x;
+  min_y_ = *min_y;
+  magnitude_ = std::max({std::abs(*min_x), std::abs(*max_x), std::abs(*min_y), std::abs(*max_y)});
+  const double width = *max_x - min_x_;
+  const double height = *max_y - min_y_;
+  const double cells = std::max(1.0, static_cast<double>(size()) / kPlotsPerCell);
+  cell_size_ =
+      std::max(std::sqrt(width / cells) * std::sqrt(height), std::max(width, height) / cells);
+  if (cell_size_ > 0 && std::isfinite(cell_size_)) {
+    columns_ = static_cast<std::size_t>(width / cell_size_) + 1;
+    rows_ = static_cast<std::size_t>(height / cell_size_) + 1;
+  } else {
+    cell_size_ = 1;
   }
+}
+
+// Counting sort of the plots by cell.
+void CoordinateIndex::fileIntoCells() {
+  const std::size_t count = size();
   std::vector<std::uint32_t> cell_of(count);
   cell_start_.assign(columns_ * rows_ + 1, 0);
   for (std::size_t i = 0; i < count; ++i) {

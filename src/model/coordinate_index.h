@@ -52,6 +52,8 @@ class CoordinateIndex {
     }
   };
 
+  void layOutGrid();
+  void fileIntoCells();
   template <typename Target>
   void excludeIn(const PlotGroups& groups, std::uint32_t group, double d, bool outside,
                  Target& target) const;
