@@ -57,8 +57,17 @@ class Plot {
   std::size_t getIndex() const { return index_; }
 
   bool isSelected() const { return selected_; }
-  void select() { selected_ = true; }
-  void deselect() { selected_ = false; }
+  void select() {
+    selected_ = true;
+    ++selection_changes_;
+  }
+  void deselect() {
+    selected_ = false;
+    ++selection_changes_;
+  }
+  // Counts the calls of select and deselect on any plot, so that a plot list
+  // can tell whether the selection it remembers still holds.
+  static std::uint64_t selectionChanges() { return selection_changes_; }
 
   // True when both ids are the same text; plots with equal ids count as the
   // same plot in the distance exclusions.
@@ -94,6 +103,7 @@ class Plot {
   double y_;
   std::size_t index_ = kNoIndex;
   bool selected_ = false;
+  static inline std::uint64_t selection_changes_ = 0;
   std::vector<Variable> responses_;
   std::vector<Variable> predictors_;
 };

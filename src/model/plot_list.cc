@@ -11,11 +11,13 @@ void PlotList::add(std::unique_ptr<Plot> plot) {
   has_repeated_ids_ = has_repeated_ids_ || !new_id;
   order_.push_back(plot.get());
   by_index_.push_back(std::move(plot));
+  ++order_changes_;
 }
 
 void PlotList::swapPositions(std::size_t i, std::size_t j) {
   std::swap(order_[i], order_[j]);
   reordered_ = true;
+  ++order_changes_;
 }
 
 void PlotList::selectAll() {
@@ -50,18 +52,33 @@ Plot* PlotList::findById(std::string_view id) const {
   return found == first_with_id_.end() ? nullptr : by_index_[found->second].get();
 }
 
-int PlotList::countSelected() const {
-  return static_cast<int>(std::count_if(by_index_.begin(), by_index_.end(),
-                                        [](const auto& plot) { return plot->isSelected(); }));
+const std::vector<const Plot*>& PlotList::selectedPlots() const {
+  if (selected_at_flag_changes_ != Plot::selectionChanges() ||
+      selected_at_order_changes_ != order_changes_) {
+    selected_.clear();
+    for (const Plot* plot : order_) {
+      if (plot->isSelected()) selected_.push_back(plot);
+    }
+    selected_at_flag_changes_ = Plot::selectionChanges();
+    selected_at_order_changes_ = order_changes_;
+  }
+  return selected_;
 }
+
+void PlotList::rememberSelection(std::vector<const Plot*> plots) {
+  selected_ = std::move(plots);
+  selected_at_flag_changes_ = Plot::selectionChanges();
+  selected_at_order_changes_ = order_changes_;
+}
+
+int PlotList::countSelected() const { return static_cast<int>(selectedPlots().size()); }
 
 template <typename Value>
 std::vector<double> PlotList::selectedValues(Value value) const {
+  const std::vector<const Plot*>& selected = selectedPlots();
   std::vector<double> values;
-  values.reserve(static_cast<std::size_t>(countSelected()));
-  for (const Plot* plot : order_) {
-    if (plot->isSelected()) values.push_back(value(*plot));
-  }
+  values.reserve(selected.size());
+  for (const Plot* plot : selected) values.push_back(value(*plot));
   return values;
 }
 
@@ -80,9 +97,7 @@ std::uint16_t PlotList::findBufferIndex(double distance, int sample_type) const 
 }
 
 void PlotList::writeSelectedIds(std::ostream& out) const {
-  for (const Plot* plot : order_) {
-    if (plot->isSelected()) out << plot->getId() << ",";
-  }
+  for (const Plot* plot : selectedPlots()) out << plot->getId() << ",";
 }
 
 int PlotList::reportSelectedCount(std::ostream& out) const {

@@ -48,6 +48,14 @@ class PlotList {
   // The selected flags as a selection over stable numbers.
   PlotSelection getSelection() const;
 
+  // The selected plots in the current order. The list remembers them while
+  // no flag changes and the order stays, so that the run's many readers of
+  // one sample cost the sample's size, not the list's.
+  const std::vector<const Plot*>& selectedPlots() const;
+  // Tells the list that its selected plots, in the current order, are
+  // exactly `plots` (the sampler knows them), which spares the scan.
+  void rememberSelection(std::vector<const Plot*> plots);
+
   // The first plot in the current order whose id is `id`, or nullptr.
   Plot* findById(std::string_view id) const;
   // Number of plots whose selected flag is set.
@@ -80,6 +88,12 @@ class PlotList {
   std::unordered_map<std::string, std::size_t> first_with_id_;
   bool has_repeated_ids_ = false;
   bool reordered_ = false;
+  // Changes of the order (additions and swaps), and the remembered selection
+  // with the flag changes and the order it belongs to.
+  std::uint64_t order_changes_ = 0;
+  mutable std::vector<const Plot*> selected_;
+  mutable std::uint64_t selected_at_flag_changes_ = UINT64_MAX;
+  mutable std::uint64_t selected_at_order_changes_ = UINT64_MAX;
 };
 
 }  // namespace tavio

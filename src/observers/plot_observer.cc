@@ -126,9 +126,8 @@ template <typename Store>
 void PlotObserver::recordSelected(const PlotList& plots, std::size_t row, std::size_t limit,
                                   Store store) {
   std::size_t position = 0;
-  for (std::size_t i = 0; i < plots.size(); ++i) {
-    const Plot& plot = plots.at(i);
-    if (!plot.isSelected()) continue;
+  for (const Plot* selected : plots.selectedPlots()) {
+    const Plot& plot = *selected;
     if (position < limit) {
       store(plot, record(row, position));
       recorded_rows_[row] = true;

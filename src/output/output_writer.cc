@@ -73,15 +73,6 @@ const PlotList* find_plots(const PlotSetList* sets, std::string_view name) {
   return set == nullptr ? nullptr : set->getPlots();
 }
 
-// The next selected plot at or after `position` in the list's current order,
-// with `position` moved past it; nullptr when none is left.
-const Plot* next_selected(const PlotList& plots, std::size_t& position) {
-  while (position < plots.size()) {
-    const Plot& plot = plots.at(position++);
-    if (plot.isSelected()) return &plot;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -308,13 +299,14 @@ void OutputWriter::write_selected_plots(std::ostream& out) const {
   if (predictors == nullptr || responses == nullptr) return;
   // The k-th selected predictor plot is paired with the k-th selected
   // response plot, as in the regression.
-  std::size_t predictor_position = 0;
-  std::size_t response_position = 0;
-  for (int pair = 0; pair < controller.getNumberOfSelectedPlots(); ++pair) {
-    const Plot* predictor = next_selected(*predictors, predictor_position);
-    const Plot* response = next_selected(*responses, response_position);
-    if (predictor == nullptr || response == nullptr) return;
-    out << "P_" << predictor->getId() << "/R_" << response->getId() << ',';
+  const std::vector<const Plot*>& predictor_plots = predictors->selectedPlots();
+  const std::vector<const Plot*>& response_plots = responses->selectedPlots();
+  const std::size_t pairs =
+      std::min({static_cast<std::size_t>(std::max(controller.getNumberOfSelectedPlots(), 0)),
+                predictor_plots.size(), response_plots.size()});
+  for (std::size_t pair = 0; pair < pairs; ++pair) {
+    out << "P_" << predictor_plots[pair]->getId() << "/R_" << response_plots[pair]->getId()
+        << ',';
   }
 }
 

@@ -84,6 +84,10 @@ void Sampler::sampleByDistance(double d, int sample_type, int which, int kind) {
   for (std::uint32_t trial = 1;; ++trial) {
     entries_.resize(starts_.back());
     const std::size_t taken = walk(plots, state, plot_set.getDistances(), d, sample_type);
+    // The walk takes plots at rising positions, so this is their list order,
+    // which the duplicate check's sorting below does not keep.
+    in_list_order_.clear();
+    for (const std::uint32_t index : currentSample()) in_list_order_.push_back(&plots.byIndex(index));
     if (unique_enforce_) {
       // A sample one plot short of the maximum still passes.
       if (plots.size() > 0 &&
@@ -204,6 +208,7 @@ void Sampler::writeFlags(PlotList& plots, ListState& state) {
     plots.byIndex(index).select();
     state.flagged.push_back(index);
   }
+  plots.rememberSelection(in_list_order_);
 }
 
 std::span<const std::uint32_t> Sampler::sample(std::size_t number) const {

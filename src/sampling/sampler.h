@@ -34,6 +34,7 @@
 namespace tavio {
 
 class DistanceList;
+class Plot;
 class PlotList;
 class PlotSet;
 class TavioRegistry;
@@ -137,6 +138,8 @@ class Sampler {
   std::unordered_map<const PlotList*, ListState> lists_;
   // Scratch selection of the current trial, over stable plot numbers.
   PlotSelection selection_;
+  // The plots of the current trial in the order of the list.
+  std::vector<const Plot*> in_list_order_;
 };
 
 }  // namespace tavio

@@ -1,0 +1,46 @@
+// A plot list remembers its selected plots in list order; the memory must
+// never outlive a change of a flag or of the order.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/plot.h"
+#include "model/plot_list.h"
+
+namespace tavio {
+namespace {
+
+std::vector<std::string> ids_of(const std::vector<const Plot*>& plots) {
+  std::vector<std::string> ids;
+  for (const Plot* plot : plots) ids.push_back(plot->getId());
+  return ids;
+}
+
+TEST(SelectedPlots, FollowEveryChangeOfFlagsAndOrder) {
+  PlotList plots;
+  for (const char* id : {"a", "b", "c", "d"}) plots.add(std::make_unique<Plot>(id));
+  EXPECT_TRUE(plots.selectedPlots().empty());
+
+  plots.byIndex(1).select();
+  plots.byIndex(3).select();
+  EXPECT_EQ(ids_of(plots.selectedPlots()), (std::vector<std::string>{"b", "d"}));
+
+  plots.swapPositions(1, 3);
+  EXPECT_EQ(ids_of(plots.selectedPlots()), (std::vector<std::string>{"d", "b"}));
+
+  plots.byIndex(3).deselect();
+  EXPECT_EQ(ids_of(plots.selectedPlots()), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(plots.countSelected(), 1);
+
+  // What the list is told stands until the next change.
+  plots.byIndex(0).select();
+  plots.rememberSelection({&plots.byIndex(0), &plots.byIndex(1)});
+  EXPECT_EQ(ids_of(plots.selectedPlots()), (std::vector<std::string>{"a", "b"}));
+  plots.byIndex(0).deselect();
+  EXPECT_EQ(ids_of(plots.selectedPlots()), (std::vector<std::string>{"b"}));
+}
+
+}  // namespace
+}  // namespace tavio
