@@ -67,7 +67,7 @@ class Writer {
 std::string plotId(std::size_t i) {
   char buffer[24] = {'P'};
   const char* end = std::to_chars(buffer + 1, buffer + sizeof buffer, i + 1).ptr;
-  return std::string(buffer, end);
+  return std::string(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void writePlotBuffer(const fs::path& dir, std::size_t n) {

@@ -101,7 +101,9 @@ struct Range {
     const double span = high - low;
     double pad = span * 0.06;
     if (span == 0.0) pad = low == 0.0 ? 1.0 : std::abs(low) * 0.1;
-    return "[" + number(low - pad) + ":" + number(high + pad) + "]";
+    std::string text = "[";
+    text.append(number(low - pad)).append(":").append(number(high + pad)).append("]");
+    return text;
   }
 };
 
