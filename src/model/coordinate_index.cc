@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/distance.h"
 #include "model/pair_exclusion_index.h"
@@ -26,11 +27,19 @@ struct SelectionTarget {
 
   bool isSelected(std::size_t i) const { return selection.isSelected(i); }
   void deselect(std::size_t i) { selection.deselect(i); }
-  std::size_t selectedCount() const { return selection.count(); }
+  bool hasAtLeast(double n) const {
+    return n <= 0 || selection.hasAtLeast(static_cast<std::size_t>(std::ceil(n)));
+  }
   template <typename F>
   void forEachSelected(F&& f) const {
     selection.forEachSelected(f);
   }
+  // Leaves exactly the plots of `kept` selected (all of them were).
+  void keepOnly(std::span<const std::uint32_t> kept) {
+    selection.clear();
+    for (const std::uint32_t j : kept) selection.select(j);
+  }
+  std::size_t wordCount() const { return selection.words().size(); }
 };
 
 // Counting the flags costs as much as a scan, so the count reported is the
@@ -40,7 +49,7 @@ struct FlagTarget {
 
   bool isSelected(std::size_t i) const { return plots[i]->isSelected(); }
   void deselect(std::size_t i) { plots[i]->deselect(); }
-  std::size_t selectedCount() const { return plots.size(); }
+  bool hasAtLeast(double n) const { return static_cast<double>(plots.size()) >= n; }
   template <typename F>
   void forEachSelected(F&& f) const {
     for (std::size_t i = 0; i < plots.size(); ++i) {
@@ -171,11 +180,34 @@ void CoordinateIndex::excludeIn(const PlotGroups& groups, std::uint32_t group, d
   auto partners = [&](std::size_t member, std::size_t j) {
     return twins ? groups.groupOf(j) != group || member < j : member != j;
   };
+  const double per_cell = static_cast<double>(size()) / static_cast<double>(columns_ * rows_);
+  if (!outside && !twins && d >= 0) {
+    // INSIDE keeps the selected plots nearer than d: when the grid around
+    // the taken plot holds fewer plots than are selected, collect those and
+    // drop the rest at once instead of testing every selected plot.
+    if constexpr (requires { target.keepOnly(std::span<const std::uint32_t>{}); }) {
+      const std::uint32_t member = members.front();
+      const CellRange range = rangeAround(member, d);
+      const double cost = static_cast<double>(range.cells()) * per_cell +
+                          static_cast<double>(target.wordCount());
+      if (target.hasAtLeast(cost)) {
+        std::vector<std::uint32_t> kept;
+        const double x = xs_[member];
+        const double y = ys_[member];
+        forEachInRange(range, [&](std::size_t j, double x_j, double y_j) {
+          if (target.isSelected(j) && (j == member || planarDistance(x, y, x_j, y_j) < d)) {
+            kept.push_back(static_cast<std::uint32_t>(j));
+          }
+        });
+        target.keepOnly(kept);
+        return;
+      }
+    }
+  }
   if (outside && d >= 0) {
     std::size_t visited = 0;
     for (std::uint32_t member : members) visited += rangeAround(member, d).cells();
-    const double per_cell = static_cast<double>(size()) / static_cast<double>(columns_ * rows_);
-    if (static_cast<double>(visited) * per_cell <= static_cast<double>(target.selectedCount())) {
+    if (target.hasAtLeast(static_cast<double>(visited) * per_cell)) {
       for (std::uint32_t member : members) {
         const double x = xs_[member];
         const double y = ys_[member];

@@ -48,6 +48,10 @@ class Plot {
   // Coordinates unset, not selected, no variables.
   explicit Plot(std::string_view id);
   Plot(std::string_view id, double x, double y);
+  // A plot is one location: it is never copied, and its list knows it by
+  // address.
+  Plot(const Plot&) = delete;
+  Plot& operator=(const Plot&) = delete;
 
   const std::string& getId() const { return id_; }
   double getX() const { return x_; }
@@ -57,17 +61,16 @@ class Plot {
   std::size_t getIndex() const { return index_; }
 
   bool isSelected() const { return selected_; }
+  // Both count as a change of the owning list's selection, so that the list
+  // can tell whether the selection it remembers still holds.
   void select() {
     selected_ = true;
-    ++selection_changes_;
+    ++*selection_changes_;
   }
   void deselect() {
     selected_ = false;
-    ++selection_changes_;
+    ++*selection_changes_;
   }
-  // Counts the calls of select and deselect on any plot, so that a plot list
-  // can tell whether the selection it remembers still holds.
-  static std::uint64_t selectionChanges() { return selection_changes_; }
 
   // True when both ids are the same text; plots with equal ids count as the
   // same plot in the distance exclusions.
@@ -103,7 +106,9 @@ class Plot {
   double y_;
   std::size_t index_ = kNoIndex;
   bool selected_ = false;
-  static inline std::uint64_t selection_changes_ = 0;
+  // The change counter of the owning list; a plot in no list counts here.
+  std::uint64_t own_selection_changes_ = 0;
+  std::uint64_t* selection_changes_ = &own_selection_changes_;
   std::vector<Variable> responses_;
   std::vector<Variable> predictors_;
 };

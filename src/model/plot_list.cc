@@ -7,6 +7,7 @@ namespace tavio {
 
 void PlotList::add(std::unique_ptr<Plot> plot) {
   plot->index_ = by_index_.size();
+  plot->selection_changes_ = &selection_changes_;
   const bool new_id = first_with_id_.try_emplace(plot->getId(), plot->index_).second;
   has_repeated_ids_ = has_repeated_ids_ || !new_id;
   order_.push_back(plot.get());
@@ -53,13 +54,13 @@ Plot* PlotList::findById(std::string_view id) const {
 }
 
 const std::vector<const Plot*>& PlotList::selectedPlots() const {
-  if (selected_at_flag_changes_ != Plot::selectionChanges() ||
+  if (selected_at_flag_changes_ != selection_changes_ ||
       selected_at_order_changes_ != order_changes_) {
     selected_.clear();
     for (const Plot* plot : order_) {
       if (plot->isSelected()) selected_.push_back(plot);
     }
-    selected_at_flag_changes_ = Plot::selectionChanges();
+    selected_at_flag_changes_ = selection_changes_;
     selected_at_order_changes_ = order_changes_;
   }
   return selected_;
@@ -67,7 +68,7 @@ const std::vector<const Plot*>& PlotList::selectedPlots() const {
 
 void PlotList::rememberSelection(std::vector<const Plot*> plots) {
   selected_ = std::move(plots);
-  selected_at_flag_changes_ = Plot::selectionChanges();
+  selected_at_flag_changes_ = selection_changes_;
   selected_at_order_changes_ = order_changes_;
 }
 

@@ -88,9 +88,10 @@ class PlotList {
   std::unordered_map<std::string, std::size_t> first_with_id_;
   bool has_repeated_ids_ = false;
   bool reordered_ = false;
-  // Changes of the order (additions and swaps), and the remembered selection
-  // with the flag changes and the order it belongs to.
+  // Changes of the order (additions and swaps) and of its plots' flags, and
+  // the remembered selection with the changes it belongs to.
   std::uint64_t order_changes_ = 0;
+  std::uint64_t selection_changes_ = 0;
   mutable std::vector<const Plot*> selected_;
   mutable std::uint64_t selected_at_flag_changes_ = UINT64_MAX;
   mutable std::uint64_t selected_at_order_changes_ = UINT64_MAX;

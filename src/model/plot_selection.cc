@@ -21,6 +21,15 @@ std::size_t PlotSelection::count() const {
   return total;
 }
 
+bool PlotSelection::hasAtLeast(std::size_t n) const {
+  std::size_t total = 0;
+  for (std::uint64_t word : words_) {
+    if (total >= n) return true;
+    total += static_cast<std::size_t>(std::popcount(word));
+  }
+  return total >= n;
+}
+
 void PlotSelection::deselectAll(std::span<const std::uint64_t> mask) {
   const std::size_t common = std::min(mask.size(), words_.size());
   for (std::size_t w = 0; w < common; ++w) words_[w] &= ~mask[w];

@@ -38,6 +38,8 @@ class PlotSelection {
   bool isSelected(std::size_t i) const { return (words_[i / kWordBits] & bit(i)) != 0; }
   // Number of selected plots.
   std::size_t count() const;
+  // Whether at least `n` plots are selected; counts only as far as needed.
+  bool hasAtLeast(std::size_t n) const;
 
   // Word access for whole-word operations; word w holds plots 64w..64w+63,
   // plot 64w+k in bit k.
