@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
@@ -81,10 +82,11 @@ void Logging::set_destination(const std::string& name) {
 }
 
 void Logging::write_error(const std::string& message) {
+  const std::string line = printable(message);
   std::ofstream& stream = log_stream();
-  stream << "ERROR " << current_log_stamp() << message << '\n';
+  stream << "ERROR " << current_log_stamp() << line << '\n';
   stream.flush();
-  std::cout << "\nERROR " << current_log_stamp() << message << '\n' << std::flush;
+  std::cout << "\nERROR " << current_log_stamp() << line << '\n' << std::flush;
 }
 
 void Logging::write_info(bool with_prefix, const std::string& message) {
@@ -96,7 +98,7 @@ void Logging::write_info(bool with_prefix, const std::string& message) {
 
 void Logging::write_debug(const std::string& message) {
   std::ofstream& stream = log_stream();
-  stream << "DEBUG " << current_log_stamp() << message << '\n';
+  stream << "DEBUG " << current_log_stamp() << printable(message) << '\n';
   stream.flush();
 }
 
@@ -108,6 +110,26 @@ void Logging::open(const std::string& name) {
 }
 
 void Logging::close() { log_stream().close(); }
+
+std::string printable(std::string_view text) {
+  const auto is_control = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+  };
+  if (std::none_of(text.begin(), text.end(), is_control)) return std::string(text);
+  std::string result;
+  result.reserve(text.size() + 16);
+  for (const char c : text) {
+    if (is_control(c)) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
+      result += escape;
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
 
 std::string int_to_text(long long value) { return std::to_string(value); }
 

@@ -71,6 +71,11 @@ class Logging {
   static void write_debug(const std::string& message);
 };
 
+// `text` with every control character (bytes below 0x20, and 0x7F) written
+// as \xNN, so that a line of the log, the console or an exception text stays
+// one whole, readable line whatever bytes a data file held.
+std::string printable(std::string_view text);
+
 // Decimal form of `value` ("%d").
 std::string int_to_text(long long value);
 // `value` as a double in fixed notation with six decimals ("%f"), for

@@ -14,9 +14,10 @@ class TavioException : public std::exception {
  public:
   // Text "TavioException: no message defined".
   TavioException();
-  // Text "TavioException: " + p1 + p2 + p3 + p4. By convention p1 names the
-  // class and operation ("Class::operation() ...") and the others insert a
-  // value and close the sentence; unused pieces are empty.
+  // Text "TavioException: " + p1 + p2 + p3 + p4 (control characters written
+  // as \xNN). By convention p1 names the class and operation
+  // ("Class::operation() ...") and the others insert a value and close the
+  // sentence; unused pieces are empty.
   TavioException(std::string_view p1, std::string_view p2, std::string_view p3,
                  std::string_view p4);
 

@@ -77,5 +77,12 @@ TEST(TavioException, TextIsThePrefixAndThePiecesWithoutLimit) {
   EXPECT_STREQ(copy.what(), fault.what());
 }
 
+// A piece taken from a binary data file must neither cut the text short at
+// a NUL byte nor break it over lines.
+TEST(TavioException, ControlCharactersAreWrittenAsEscapes) {
+  const TavioException fault("X::y() the plotID '", std::string("P\0K\n\x7F", 5), "' is wrong!", "");
+  EXPECT_STREQ(fault.what(), "TavioException: X::y() the plotID 'P\\x00K\\x0A\\x7F' is wrong!");
+}
+
 }  // namespace
 }  // namespace tavio
