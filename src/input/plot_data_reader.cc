@@ -288,8 +288,10 @@ void PlotDataReader::assign_distances(const std::string& path) {
   const std::size_t n = plots.size();
   distances.reserve(n < 2 ? 0 : n * (n - 1) / 2);
   // Row k (line k + 2) holds the distances of the k-th plot; only the
-  // columns above the diagonal are read.
-  for (std::size_t k = 0; k + 1 < n; ++k) {
+  // columns above the diagonal are read. A row with more fields than the
+  // header has plots has its columns out of place (a decimal comma splits a
+  // value in two), so its distances would belong to the wrong pairs.
+  for (std::size_t k = 0; k < n; ++k) {
     FieldSplitter fields(k + 1 < matrix.lineCount() ? matrix.line(k + 1) : std::string_view());
     fields.skip(k + 2);  // the row's id and the columns 0 to k
     for (std::size_t j = k + 1; j < n; ++j) {
@@ -302,6 +304,11 @@ void PlotDataReader::assign_distances(const std::string& path) {
              plots.at(j).getId(), "' in file '", path, "'!");
       }
       distances.add(Distance(*value, &plots.at(k), &plots.at(j)));
+    }
+    if (fields.next()) {
+      fail(kAssign, "line ", countText(k + 2), " of the distance matrix '", path,
+           "' has more fields than the plot id and the ", countText(n),
+           " distances of its header!");
     }
   }
   Logging::debug("InputReader::assign_distances(", path, ") DONE.");
