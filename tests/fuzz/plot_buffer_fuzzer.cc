@@ -3,7 +3,7 @@
 // response file, which are then checked and read in the run's order. When
 // the reading succeeds, the model must hold what the analysis relies on:
 // one distance per pair of plots and, for every plot, one predictor value
-// per buffer and a response value, all of them finite.
+// per buffer, paired with that buffer, and a response value, all finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,14 +23,16 @@ namespace {
 
 using tavio::fuzz::invariant_broken;
 
-void check_plot(const tavio::Plot& plot, std::size_t buffers) {
-  if (plot.getNumberOfPredictorVariables() != buffers) {
+void check_plot(const tavio::Plot& plot, const tavio::SpatialContextList& buffers) {
+  if (plot.getNumberOfPredictorVariables() != buffers.count()) {
     invariant_broken("a plot has not one predictor value per buffer");
   }
   if (plot.getNumberOfResponseVariables() == 0) invariant_broken("a plot has no response value");
-  for (std::size_t i = 0; i < buffers; ++i) {
-    if (!std::isfinite(plot.getPredictorVariable(i).getValue())) {
-      invariant_broken("a predictor value is not finite");
+  for (std::size_t i = 0; i < buffers.count(); ++i) {
+    const tavio::Variable& predictor = plot.getPredictorVariable(i);
+    if (!std::isfinite(predictor.getValue())) invariant_broken("a predictor value is not finite");
+    if (predictor.getSpatialContext() != &buffers.get(i)) {
+      invariant_broken("a predictor value is paired with another column's buffer");
     }
   }
   if (!std::isfinite(plot.getResponseVariable(0).getValue())) {
@@ -38,21 +40,36 @@ void check_plot(const tavio::Plot& plot, std::size_t buffers) {
   }
 }
 
-void check_model(const tavio::TavioRegistry& registry) {
-  const tavio::PlotSet* set = registry.getPlotSetList()->getPlotSet(tavio::kPlotBufferSetName);
-  if (set == nullptr) invariant_broken("there is no set Plot_Buffer");
-  const tavio::PlotList& plots = *set->getPlots();
+// The distances come row by row from the upper triangle: the entry of the
+// pair (k, j), k < j, holds the k-th and the j-th plot.
+void check_distances(const tavio::DistanceList& distances, const tavio::PlotList& plots) {
   const std::size_t n = plots.size();
-  const tavio::DistanceList& distances = *set->getDistances();
   if (distances.size() != (n < 2 ? 0 : n * (n - 1) / 2)) {
     invariant_broken("the distances are not one per pair of plots");
   }
-  for (std::size_t i = 0; i < distances.size(); ++i) {
-    const double d = distances.at(i).getDistance();
-    if (!std::isfinite(d) || d < 0) invariant_broken("a distance is negative or not finite");
+  std::size_t entry = 0;
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    for (std::size_t j = k + 1; j < n; ++j, ++entry) {
+      const tavio::Distance distance = distances.at(entry);
+      if (distance.getPlot1() != &plots.at(k) || distance.getPlot2() != &plots.at(j)) {
+        invariant_broken("a distance belongs to another pair of plots");
+      }
+      if (!std::isfinite(distance.getDistance()) || distance.getDistance() < 0) {
+        invariant_broken("a distance is negative or not finite");
+      }
+    }
   }
-  const std::size_t buffers = registry.getSpatialContextList().count();
-  for (std::size_t i = 0; i < n; ++i) check_plot(plots.at(i), buffers);
+}
+
+void check_model(const tavio::TavioRegistry& registry) {
+  const tavio::PlotSet* set = registry.getPlotSetList()->getPlotSet(tavio::kPlotBufferSetName);
+  if (set == nullptr || set->getDistances() == nullptr) {
+    invariant_broken("the set Plot_Buffer or its distances are missing");
+  }
+  const tavio::PlotList& plots = *set->getPlots();
+  check_distances(*set->getDistances(), plots);
+  const tavio::SpatialContextList& buffers = registry.getSpatialContextList();
+  for (std::size_t i = 0; i < plots.size(); ++i) check_plot(plots.at(i), buffers);
 }
 
 }  // namespace
