@@ -11,24 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "support/scratch_directory.h"
+
 namespace tavio::chart::testing {
 
-// A fresh directory under the system's temporary directory, removed with
-// its contents at the end of the test.
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  // Names of the entries in the directory, sorted.
-  std::vector<std::string> entries() const;
-
- private:
-  std::filesystem::path path_;
-};
+using testing_support::ScratchDirectory;
 
 void write_file(const std::filesystem::path& path, const std::string& text);
 std::string read_file(const std::filesystem::path& path);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -41,5 +42,14 @@ std::string ScratchDirectory::read(const std::string& name) const {
 }
 
 bool ScratchDirectory::exists(const std::string& name) const { return fs::exists(path_ / name); }
+
+std::vector<std::string> ScratchDirectory::entries() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace tavio::testing_support

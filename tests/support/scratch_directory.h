@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tavio::testing_support {
 
@@ -24,6 +25,8 @@ class ScratchDirectory {
   // The content of `name`, or "" when it cannot be read.
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  // The names of the entries in the directory, sorted.
+  std::vector<std::string> entries() const;
 
  private:
   std::filesystem::path path_;
