@@ -3,8 +3,9 @@
 # 100,000) in each file on a square of 100,000 units, 1,000 iterations of
 # three constraints (OUTSIDE at 1% and 5% of the extent, INSIDE at 5%),
 # maximum 50 plots. The distances come from a spatial index over the
-# coordinates; no pair list exists. Reports wall time, time per iteration and
-# peak memory. For comparison, the same run on a Plot-Buffer set of M plots
+# coordinates; no pair list exists. Reports the wall time of the whole run,
+# the time per iteration (the difference to a run of one iteration, so
+# without the reading) and the peak memory. For comparison, the same run on a Plot-Buffer set of M plots
 # (default 5,000), whose distances come from a matrix and live in a pair
 # list, is measured the same way.
 # Usage: bench/plot_plot_scale_bench.sh [BUILD_DIR] [N] [M]
@@ -39,9 +40,9 @@ with open("buffer_responses.csv", "w") as out:
     for i, (x, y) in enumerate(pts):
         out.write("%d;%.3f\n" % (i + 1, x / 5e3 + rng.gauss(0, 1)))
 PY
-config() {  # type files sample_type distances
+config() {  # type files sample_type distances iterations
   cat <<XML
-<Tavio><Configuration><Number_Of_Iterations>$iterations</Number_Of_Iterations>
+<Tavio><Configuration><Number_Of_Iterations>$5</Number_Of_Iterations>
 <Maximum_Plots_Per_Iteration>50</Maximum_Plots_Per_Iteration>
 <Report_Zero_Regressions>yes</Report_Zero_Regressions>
 <DuplicateSamples><Allow>yes</Allow><Retrials>10</Retrials></DuplicateSamples>
@@ -54,20 +55,22 @@ config() {  # type files sample_type distances
 </Constraints></PlotSet></Tavio>
 XML
 }
-measure() {  # label config constraints
-  /usr/bin/time -f '%e %M' -o time.txt "$build/tavio" "$2" </dev/null >/dev/null
-  read -r seconds kilobytes <time.txt
-  printf '%-34s %7.2f s  %8.1f us/iteration  peak %6.0f MB\n' "$1" "$seconds" \
-    "$(echo "$seconds / ($3 * $iterations) * 1000000" | bc -l)" "$(echo "$kilobytes / 1024" | bc -l)"
+seconds_and_memory() {  # config -> "seconds kilobytes"
+  /usr/bin/time -f '%e %M' -o time.txt "$build/tavio" "$1" </dev/null >/dev/null
+  cat time.txt
+}
+measure() {  # label type files sample_type distances constraints
+  config "$2" "$3" "$4" "$5" 1 >one.xml
+  config "$2" "$3" "$4" "$5" "$iterations" >many.xml
+  read -r one _ <<<"$(seconds_and_memory one.xml)"
+  read -r many kilobytes <<<"$(seconds_and_memory many.xml)"
+  printf '%-34s whole run %6.2f s  %8.1f us/iteration  peak %5.0f MB\n' "$1" "$many" \
+    "$(echo "($many - $one) / ($6 * ($iterations - 1)) * 1000000" | bc -l)" \
+    "$(echo "$kilobytes / 1024" | bc -l)"
 }
 plot_plot='<Predictor_Variables>predictors.csv</Predictor_Variables><Response_Variables>responses.csv</Response_Variables>'
 plot_buffer='<Plot_Distances>matrix.csv</Plot_Distances><Predictor_Variables>buffer_predictors.csv</Predictor_Variables><Response_Variables>buffer_responses.csv</Response_Variables>'
-config Plot-Plot "$plot_plot" outside '<Value>1000</Value><Value>5000</Value>' >pp_outside.xml
-config Plot-Plot "$plot_plot" inside '<Value>5000</Value>' >pp_inside.xml
-config Plot-Buffer "$plot_buffer" outside '<Value>1000</Value><Value>5000</Value>' >pb_outside.xml
-config Plot-Buffer "$plot_buffer" inside '<Value>5000</Value>' >pb_inside.xml
-echo "whole runs, reading included:"
-measure "Plot-Plot $plots x2, OUTSIDE 1%,5%" pp_outside.xml 2
-measure "Plot-Plot $plots x2, INSIDE 5%" pp_inside.xml 1
-measure "Plot-Buffer $matrix_plots, OUTSIDE 1%,5%" pb_outside.xml 2
-measure "Plot-Buffer $matrix_plots, INSIDE 5%" pb_inside.xml 1
+measure "Plot-Plot $plots x2, OUTSIDE 1%,5%" Plot-Plot "$plot_plot" outside '<Value>1000</Value><Value>5000</Value>' 2
+measure "Plot-Plot $plots x2, INSIDE 5%" Plot-Plot "$plot_plot" inside '<Value>5000</Value>' 1
+measure "Plot-Buffer $matrix_plots, OUTSIDE 1%,5%" Plot-Buffer "$plot_buffer" outside '<Value>1000</Value><Value>5000</Value>' 2
+measure "Plot-Buffer $matrix_plots, INSIDE 5%" Plot-Buffer "$plot_buffer" inside '<Value>5000</Value>' 1
