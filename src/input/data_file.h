@@ -27,7 +27,8 @@ namespace tavio {
 class DataFile {
  public:
   // Reads the whole file at `path`; nullptr when it cannot be opened or read
-  // (missing, a directory, no permission).
+  // (missing, no permission) or is not a regular file (a directory, a named
+  // pipe, a device).
   static std::unique_ptr<DataFile> load(const std::string& path);
 
   // A file whose content is `text` (for texts built in memory).
