@@ -4,7 +4,8 @@
 // the file (or the part of the data set it plays) and no result file. A
 // file that is merely unusual in form (Windows line ends, a byte-order mark,
 // very long lines, a huge commented configuration) must give exactly the
-// results of the plain files.
+// results of the plain files, and so must values the data rules allow (a
+// minus zero, a repeated Plot-Plot id) run normally.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -199,6 +200,16 @@ std::vector<AwkwardInput> awkward_inputs() {
          fs::create_directory(d.path() / "matrix.csv");
        },
        {"InputReader::validateDataSet() cannot open file 'matrix.csv'."}},
+      // The XML parser refuses a nesting this deep instead of overflowing
+      // its stack.
+      {"configuration_nested_too_deep", Kind::kPlotBuffer,
+       [](D d) {
+         std::string nested;
+         for (int i = 0; i < 100'000; ++i) nested += "<a>";
+         for (int i = 0; i < 100'000; ++i) nested += "</a>";
+         d.write("config.xml", "<Tavio>" + nested + "</Tavio>");
+       },
+       {"InputReader::InputReader could not read 'config.xml'!"}},
       {"data_file_without_read_permission", Kind::kPlotBuffer,
        [](D d) { fs::permissions(d.path() / "responses.csv", fs::perms::none); },
        {"InputReader::validateDataSet() cannot open file 'responses.csv'."}, "", true},
