@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "input/input_reader.h"
@@ -15,53 +15,47 @@
 
 namespace {
 
-template <typename Getter>
-void ask(Getter&& getter) {
+using tavio::InputReader;
+
+template <typename Question>
+void ask(Question&& question) {
   try {
-    getter();
+    question();
   } catch (const tavio::TavioException&) {
   }
 }
 
-void ask_every_setting(tavio::InputReader& reader) {
-  ask([&] { reader.getRandomSeed(); });
-  ask([&] { reader.getNumberOfIterations(); });
-  ask([&] { reader.getIncludeZeroRegression(); });
-  ask([&] { reader.getMaximumPlotsPerIteration(); });
-  ask([&] { reader.getDuplicatesAllowedFlag(); });
-  ask([&] { reader.getUniqueEnforceFlag(); });
-  ask([&] { reader.getDuplicateRetrials(); });
-  ask([&] { reader.getPlotSetType(); });
+template <typename... Getters>
+void ask_each(const InputReader& reader, Getters... getters) {
+  (ask([&] { (reader.*getters)(); }), ...);
+}
+
+void ask_every_setting(InputReader& reader) {
+  ask_each(reader, &InputReader::getRandomSeed, &InputReader::getNumberOfIterations,
+           &InputReader::getIncludeZeroRegression, &InputReader::getMaximumPlotsPerIteration,
+           &InputReader::getDuplicatesAllowedFlag, &InputReader::getUniqueEnforceFlag,
+           &InputReader::getDuplicateRetrials, &InputReader::getPlotSetType);
   ask([&] {
-    const tavio::ConstraintList& constraints = reader.getConstraints();
-    if (constraints.count() == 0) tavio::fuzz::invariant_broken("the constraint list is empty");
+    if (reader.getConstraints().count() == 0) {
+      tavio::fuzz::invariant_broken("the constraint list is empty");
+    }
   });
-  ask([&] { reader.getPredictorVariablesFileName(); });
-  ask([&] { reader.getResponseVariablesFileName(); });
-  ask([&] { reader.getDistanceMatrixFileName(); });
-  ask([&] { reader.getStatistics(); });
-  ask([&] { reader.getWritePlots(); });
-  ask([&] { reader.getOutputBaseName(); });
-  ask([&] { reader.getTimeStamp(); });
-  ask([&] { reader.getFunctionalStability(); });
-  ask([&] { reader.getMaximumOrder(); });
-  ask([&] { reader.getPercentage(); });
+  ask_each(reader, &InputReader::getPredictorVariablesFileName,
+           &InputReader::getResponseVariablesFileName, &InputReader::getDistanceMatrixFileName,
+           &InputReader::getStatistics, &InputReader::getWritePlots,
+           &InputReader::getOutputBaseName, &InputReader::getTimeStamp,
+           &InputReader::getFunctionalStability, &InputReader::getMaximumOrder,
+           &InputReader::getPercentage);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tavio::fuzz::set_up();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  tavio::fuzz::bound_log();
-  const std::string path = tavio::fuzz::write_file(
-      "TavioConfig.xml", std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::vector<std::string> paths =
+      tavio::fuzz::write_input_files(data, size, {"TavioConfig.xml"});
   tavio::TavioRegistry registry;
   try {
-    tavio::InputReader reader(registry, path);
+    InputReader reader(registry, paths[0]);
     ask_every_setting(reader);
   } catch (const tavio::TavioException&) {
   }

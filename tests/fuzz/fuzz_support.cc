@@ -25,8 +25,7 @@ void remove_private_directory() {
   std::filesystem::remove_all(private_directory(), ignored);
 }
 
-}  // namespace
-
+// Creates the private directory and silences standard output.
 void set_up() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tavio_fuzz_XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -43,22 +42,9 @@ void set_up() {
   ::close(null);
 }
 
-std::string path_of(std::string_view name) { return (private_directory() / name).string(); }
-
-std::string write_file(std::string_view name, std::string_view content) {
-  std::string path = path_of(name);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  if (!out) {
-    std::perror("tavio fuzz: writing an input file");
-    std::abort();
-  }
-  return path;
-}
-
+// A stat per input is cheap beside the reading; set_destination restarts
+// the log only when it is larger than the restart size.
 void bound_log() {
-  // A stat per input is cheap beside the reading; set_destination restarts
-  // the log only when it is larger than the restart size.
   static const std::string log_name(Logging::kDefaultLogFile);
   struct stat status {};
   if (::stat(log_name.c_str(), &status) == 0 && status.st_size > Logging::kRestartSize) {
@@ -81,6 +67,28 @@ std::vector<std::string_view> split_input(const std::uint8_t* data, std::size_t 
   return pieces;
 }
 
+std::string write_file(std::string_view name, std::string_view content) {
+  std::string path = (private_directory() / name).string();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!out) {
+    std::perror("tavio fuzz: writing an input file");
+    std::abort();
+  }
+  return path;
+}
+
+}  // namespace
+
+std::vector<std::string> write_input_files(const std::uint8_t* data, std::size_t size,
+                                           std::initializer_list<std::string_view> names) {
+  bound_log();
+  const std::vector<std::string_view> pieces = split_input(data, size, names.size());
+  std::vector<std::string> paths;
+  for (const std::string_view name : names) paths.push_back(write_file(name, pieces[paths.size()]));
+  return paths;
+}
+
 void invariant_broken(std::string_view what) {
   std::fprintf(stderr, "tavio fuzz: reading succeeded but %.*s\n", static_cast<int>(what.size()),
                what.data());
@@ -88,3 +96,8 @@ void invariant_broken(std::string_view what) {
 }
 
 }  // namespace tavio::fuzz
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  tavio::fuzz::set_up();
+  return 0;
+}

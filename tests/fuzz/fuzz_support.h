@@ -2,7 +2,8 @@
 // bytes to the real reading code as files on disk, exactly as a run reads
 // them: the files live in a private temporary directory (removed at exit),
 // the console output of ERROR lines goes to /dev/null to keep the fuzzer
-// fast, and the log file is kept from growing without bound.
+// fast, and the log file is kept from growing without bound. This file's
+// LLVMFuzzerInitialize does the set-up for every target.
 //
 // The log stream is opened on "tavio23.log" in the working directory before
 // any fuzzer code runs, so start a target in a scratch directory (as
@@ -12,34 +13,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tavio::fuzz {
 
-// Creates the private directory and silences standard output; call once,
-// from LLVMFuzzerInitialize.
-void set_up();
-
-// Writes `content` to the file `name` in the private directory, byte for
-// byte, and returns its absolute path.
-std::string write_file(std::string_view name, std::string_view content);
-
-// The absolute path `name` would have in the private directory (the file
-// need not exist).
-std::string path_of(std::string_view name);
-
-// Called once per input: restarts the log when it has grown past the
+// Called once per input: splits the fuzzer's bytes at kSeparator into one
+// piece per name (missing pieces are empty; everything after the last
+// expected separator stays in the last piece), writes piece i byte for byte
+// to the file names[i] in the private directory and returns the files'
+// absolute paths. It also restarts the log when it has grown past the
 // logging's restart size, so a long fuzzing run never fills the disk.
-void bound_log();
-
-// The fuzzer's bytes split at every occurrence of kSeparator into exactly
-// `parts` pieces: missing pieces are empty, and everything after the last
-// expected separator stays in the last piece.
 inline constexpr std::string_view kSeparator = "|||\n";
-std::vector<std::string_view> split_input(const std::uint8_t* data, std::size_t size,
-                                          std::size_t parts);
+std::vector<std::string> write_input_files(const std::uint8_t* data, std::size_t size,
+                                           std::initializer_list<std::string_view> names);
 
 // Stops the process with a message on standard error when a reading that
 // reported success left the model in a state the analysis cannot use; the

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "input/plot_data_reader.h"
@@ -74,17 +75,12 @@ void check_model(const tavio::TavioRegistry& registry) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tavio::fuzz::set_up();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  tavio::fuzz::bound_log();
-  const auto parts = tavio::fuzz::split_input(data, size, 3);
-  const std::string matrix = tavio::fuzz::write_file("matrix.csv", parts[0]);
-  const std::string predictors = tavio::fuzz::write_file("predictors.csv", parts[1]);
-  const std::string responses = tavio::fuzz::write_file("responses.csv", parts[2]);
+  const std::vector<std::string> paths = tavio::fuzz::write_input_files(
+      data, size, {"matrix.csv", "predictors.csv", "responses.csv"});
+  const std::string& matrix = paths[0];
+  const std::string& predictors = paths[1];
+  const std::string& responses = paths[2];
   tavio::TavioRegistry registry;
   tavio::PlotDataReader reader(registry);
   try {

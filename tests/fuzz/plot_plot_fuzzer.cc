@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "input/plot_data_reader.h"
@@ -67,26 +68,18 @@ void exclude_around_first_plot(tavio::PlotSet& set) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  tavio::fuzz::set_up();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  tavio::fuzz::bound_log();
-  const auto parts = tavio::fuzz::split_input(data, size, 2);
-  const std::string predictors = tavio::fuzz::write_file("predictors.csv", parts[0]);
-  const std::string responses = tavio::fuzz::write_file("responses.csv", parts[1]);
+  const std::vector<std::string> paths =
+      tavio::fuzz::write_input_files(data, size, {"predictors.csv", "responses.csv"});
   tavio::TavioRegistry registry;
   tavio::PlotDataReader reader(registry);
   try {
-    reader.readPlotVariables(predictors, 0);
-    reader.readPlotVariables(responses, 1);
+    reader.readPlotVariables(paths[0], 0);
+    reader.readPlotVariables(paths[1], 1);
   } catch (const tavio::TavioException&) {
     return 0;
   }
-  tavio::PlotSet& predictor_set =
-      checked_set(registry, tavio::kPlotPlotPredictorSetName, 0);
+  tavio::PlotSet& predictor_set = checked_set(registry, tavio::kPlotPlotPredictorSetName, 0);
   checked_set(registry, tavio::kPlotPlotResponseSetName, 1);
   exclude_around_first_plot(predictor_set);
   return 0;
