@@ -62,12 +62,8 @@ const PlotList* plots_named(const TavioRegistry& registry, std::string_view name
   return set == nullptr ? nullptr : set->getPlots();
 }
 
-// The controller's plot set type of Plot-Buffer data; any other type is
-// Plot-Plot data.
-constexpr int kPlotBufferType = 1;
-
 std::string_view predictor_set_name(int plot_set_type) {
-  return plot_set_type == kPlotBufferType ? kPlotBufferSetName : kPlotPlotPredictorSetName;
+  return plot_set_type == Controller::kPlotBufferType ? kPlotBufferSetName : kPlotPlotPredictorSetName;
 }
 
 // Writes a dot to the console at every `step`-th position after the first

@@ -29,8 +29,6 @@ namespace {
 
 constexpr std::string_view kCsvSuffix = ".csv";
 constexpr std::string_view kInvalid = "INVALID,";
-// The Controller's plot set type of Plot-Buffer data; any other is Plot-Plot.
-constexpr int kPlotBufferType = 1;
 
 // Flushes and closes `stream` when it is open; false when data was lost that
 // no earlier check of the stream reported.
@@ -290,7 +288,7 @@ void OutputWriter::write_anova(std::ostream& out) const {
 void OutputWriter::write_selected_plots(std::ostream& out) const {
   const Controller& controller = registry_.getController();
   const PlotSetList* sets = registry_.getPlotSetList();
-  if (controller.getPlotSetType() == kPlotBufferType) {
+  if (controller.getPlotSetType() == Controller::kPlotBufferType) {
     if (const PlotList* plots = find_plots(sets, kPlotBufferSetName)) plots->writeSelectedIds(out);
     return;
   }

@@ -26,10 +26,6 @@ namespace tavio {
 
 namespace {
 
-constexpr int kPlotBuffer = 1;
-constexpr const char* kPlotBufferSet = "Plot_Buffer";
-constexpr const char* kPredictorSet = "Plot_Plot_Predictor";
-constexpr const char* kResponseSet = "Plot_Plot_Response";
 constexpr const char* kDefaultConfiguration = "TavioConfig.xml";
 
 void write_console(const char* text) { std::cout << text << std::flush; }
@@ -105,7 +101,7 @@ void Controller::read_plot_data(ConstraintList& constraints, const std::string& 
   plot_data_reader_ = std::make_unique<PlotDataReader>(registry_);
   PlotDataReader& data = *plot_data_reader_;
   PlotSetList* sets = nullptr;
-  if (plot_set_type_ == kPlotBuffer) {
+  if (plot_set_type_ == kPlotBufferType) {
     const std::string matrix_file = input_reader_->getDistanceMatrixFileName();
     data.validatePlotBufferDataSet(matrix_file, predictor_file, response_file);
     data.readPlotDistanceMatrix(matrix_file);
@@ -114,15 +110,15 @@ void Controller::read_plot_data(ConstraintList& constraints, const std::string& 
     write_console(".");
     data.readVariables(response_file, 1, 1);
     sets = registry_.getPlotSetList();
-    sets->getPlotSet(kPlotBufferSet)->setConstraints(&constraints);
+    sets->getPlotSet(kPlotBufferSetName)->setConstraints(&constraints);
   } else {
     data.readPlotVariables(predictor_file, 0);
     write_console(".");
     data.readPlotVariables(response_file, 1);
     write_console(".");
     sets = registry_.getPlotSetList();
-    sets->getPlotSet(kPredictorSet)->setConstraints(&constraints);
-    sets->getPlotSet(kResponseSet)->setConstraints(&constraints);
+    sets->getPlotSet(kPlotPlotPredictorSetName)->setConstraints(&constraints);
+    sets->getPlotSet(kPlotPlotResponseSetName)->setConstraints(&constraints);
   }
 }
 
@@ -158,7 +154,8 @@ void Controller::add_observer(std::unique_ptr<Observer> observer) {
 ConstraintList& Controller::run_constraints() const {
   const PlotSetList* sets = registry_.getPlotSetList();
   const PlotSet* set =
-      sets->getPlotSet(plot_set_type_ == kPlotBuffer ? kPlotBufferSet : kResponseSet);
+      sets->getPlotSet(plot_set_type_ == kPlotBufferType ? kPlotBufferSetName
+                                                         : kPlotPlotResponseSetName);
   return *set->getConstraints();
 }
 
@@ -197,7 +194,7 @@ void Controller::sample() {
   Sampler& sampler = registry_.getSampler();
   const double distance = constraint_->getMultipliedDistance();
   const int sample_type = constraint_->getSampleType();
-  if (plot_set_type_ == kPlotBuffer) {
+  if (plot_set_type_ == kPlotBufferType) {
     sampler.sampleByDistance(distance, sample_type, 0, 1);
   } else {
     sampler.sampleByDistance(distance, sample_type, 0, 2);
@@ -206,20 +203,20 @@ void Controller::sample() {
   select_plot_values();
 }
 
-PlotList& Controller::plots_of(const char* plot_set_name) const {
+PlotList& Controller::plots_of(std::string_view plot_set_name) const {
   return *registry_.getPlotSetList()->getPlotSet(plot_set_name)->getPlots();
 }
 
 void Controller::select_plot_values() {
-  if (plot_set_type_ == kPlotBuffer) {
-    PlotList& plots = plots_of(kPlotBufferSet);
+  if (plot_set_type_ == kPlotBufferType) {
+    PlotList& plots = plots_of(kPlotBufferSetName);
     buffer_index_ = plots.findBufferIndex(constraint_->getDistance(), constraint_->getSampleType());
     predictor_values_ = plots.getPredictorValues(buffer_index_);
     response_values_ = plots.getResponseValues(0);
     number_of_selected_plots_ = static_cast<int>(predictor_values_.size());
   } else {
-    predictor_values_ = plots_of(kPredictorSet).getPredictorValues(0);
-    response_values_ = plots_of(kResponseSet).getResponseValues(0);
+    predictor_values_ = plots_of(kPlotPlotPredictorSetName).getPredictorValues(0);
+    response_values_ = plots_of(kPlotPlotResponseSetName).getResponseValues(0);
     number_of_selected_plots_ =
         static_cast<int>(std::min(predictor_values_.size(), response_values_.size()));
   }

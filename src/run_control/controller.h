@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "run_control/tavio_registry.h"
@@ -36,6 +37,9 @@ class Statistics;
 
 class Controller {
  public:
+  // getPlotSetType() of Plot-Buffer data; any other type is Plot-Plot data.
+  static constexpr int kPlotBufferType = 1;
+
   // Registers itself in `registry`. An absent path means "TavioConfig.xml" in
   // the working directory.
   Controller(TavioRegistry& registry, std::optional<std::string> configuration_path);
@@ -78,7 +82,7 @@ class Controller {
   void calc_observer_stats();
   void reset_observers();
   void finish();
-  PlotList& plots_of(const char* plot_set_name) const;
+  PlotList& plots_of(std::string_view plot_set_name) const;
   ConstraintList& run_constraints() const;
   void add_observer(std::unique_ptr<Observer> observer);
 
