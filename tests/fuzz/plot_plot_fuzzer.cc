@@ -2,8 +2,9 @@
 // kSeparator into the predictor file and the response file, which are read
 // in the run's order. When the reading succeeds, every plot must have finite
 // coordinates and a finite first value, and each set's distances must cover
-// every pair of its plots; one exclusion step of each sample type then runs
-// on the predictor set's coordinates, as the sampler would run it.
+// every pair of its plots, and an exclusion step of each sample type on the
+// coordinates must deselect exactly the plots its pair-by-pair definition
+// names (huge, tiny and equal coordinates, repeated ids).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -51,18 +52,54 @@ tavio::PlotSet& checked_set(const tavio::TavioRegistry& registry, std::string_vi
   return *set;
 }
 
-// One exclusion step around the first plot, at the distance of the first
-// pair, for both sample types.
-void exclude_around_first_plot(tavio::PlotSet& set) {
-  tavio::DistanceList& distances = *set.getDistances();
-  if (distances.size() == 0) return;
-  const double d = distances.at(0).getDistance();
-  const std::size_t taken = set.getPlots()->at(0).getIndex();
-  for (const int sample_type : {tavio::INSIDE, tavio::OUTSIDE}) {
-    tavio::PlotSelection selection(set.getPlots()->size());
-    selection.selectAll();
-    selection.deselect(taken);
-    distances.exclude(taken, d, sample_type, selection);
+// What the exclusion step around the plot with stable number `taken` must
+// deselect, by its definition: a walk over the pairs (i, j), i < j, with
+// distance computed as for the pair list, deselecting j when plot i has the
+// taken plot's id, else i when plot j has it.
+tavio::PlotSelection reference_exclusion(const tavio::PlotList& plots, std::size_t taken, double d,
+                                         int sample_type, tavio::PlotSelection selection) {
+  const std::string& id = plots.byIndex(taken).getId();
+  for (std::size_t i = 0; i < plots.size(); ++i) {
+    const tavio::Plot& first = plots.byIndex(i);
+    for (std::size_t j = i + 1; j < plots.size(); ++j) {
+      const tavio::Plot& second = plots.byIndex(j);
+      const double distance =
+          tavio::planarDistance(first.getX(), first.getY(), second.getX(), second.getY());
+      if (sample_type == tavio::OUTSIDE ? !(distance <= d) : !(distance >= d)) continue;
+      if (first.getId() == id) {
+        selection.deselect(j);
+      } else if (second.getId() == id) {
+        selection.deselect(i);
+      }
+    }
+  }
+  return selection;
+}
+
+// The sampler's exclusion step around the first plot, for both sample
+// types, at the distance of the first pair and at the first plot's value,
+// must deselect exactly what its definition says.
+void check_exclusion(tavio::PlotSet& set, int kind) {
+  tavio::PlotList& plots = *set.getPlots();
+  if (plots.size() < 2) return;
+  const tavio::Plot& first = plots.at(0);
+  const std::size_t taken = first.getIndex();
+  const double value = kind == 0 ? first.getPredictorVariable(0).getValue()
+                                 : first.getResponseVariable(0).getValue();
+  for (const double d : {set.getDistances()->at(0).getDistance(), std::fabs(value)}) {
+    for (const int sample_type : {tavio::INSIDE, tavio::OUTSIDE}) {
+      tavio::PlotSelection selection(plots.size());
+      selection.selectAll();
+      selection.deselect(taken);
+      const tavio::PlotSelection expected =
+          reference_exclusion(plots, taken, d, sample_type, selection);
+      set.getDistances()->exclude(taken, d, sample_type, selection);
+      for (std::size_t i = 0; i < plots.size(); ++i) {
+        if (selection.isSelected(i) != expected.isSelected(i)) {
+          invariant_broken("an exclusion step on coordinates differs from its definition");
+        }
+      }
+    }
   }
 }
 
@@ -79,8 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const tavio::TavioException&) {
     return 0;
   }
-  tavio::PlotSet& predictor_set = checked_set(registry, tavio::kPlotPlotPredictorSetName, 0);
-  checked_set(registry, tavio::kPlotPlotResponseSetName, 1);
-  exclude_around_first_plot(predictor_set);
+  check_exclusion(checked_set(registry, tavio::kPlotPlotPredictorSetName, 0), 0);
+  check_exclusion(checked_set(registry, tavio::kPlotPlotResponseSetName, 1), 1);
   return 0;
 }
