@@ -9,6 +9,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "model/constraint.h"
+#include "model/distance.h"
+#include "model/plot.h"
+#include "model/plot_list.h"
+#include "model/plot_selection.h"
+#include "model/plot_set.h"
 #include "run_control/logging.h"
 
 namespace tavio::fuzz {
@@ -78,6 +84,23 @@ std::string write_file(std::string_view name, std::string_view content) {
   return path;
 }
 
+// What the exclusion step around `taken` must leave of `selection`, by the
+// definition walked over the distance list entry by entry.
+PlotSelection reference_exclusion(const DistanceList& distances, const Plot& taken, double d,
+                                  int sample_type, PlotSelection selection) {
+  for (std::size_t entry = 0; entry < distances.size(); ++entry) {
+    const Distance pair = distances.at(entry);
+    const double distance = pair.getDistance();
+    if (sample_type == OUTSIDE ? !(distance <= d) : !(distance >= d)) continue;
+    if (pair.getPlot1()->getId() == taken.getId()) {
+      selection.deselect(pair.getPlot2()->getIndex());
+    } else if (pair.getPlot2()->getId() == taken.getId()) {
+      selection.deselect(pair.getPlot1()->getIndex());
+    }
+  }
+  return selection;
+}
+
 }  // namespace
 
 std::vector<std::string> write_input_files(const std::uint8_t* data, std::size_t size,
@@ -87,6 +110,27 @@ std::vector<std::string> write_input_files(const std::uint8_t* data, std::size_t
   std::vector<std::string> paths;
   for (const std::string_view name : names) paths.push_back(write_file(name, pieces[paths.size()]));
   return paths;
+}
+
+void check_exclusion(PlotSet& set, std::initializer_list<double> thresholds) {
+  const PlotList& plots = *set.getPlots();
+  DistanceList& distances = *set.getDistances();
+  const Plot& taken = plots.at(0);
+  for (const double d : thresholds) {
+    for (const int sample_type : {INSIDE, OUTSIDE}) {
+      PlotSelection selection(plots.size());
+      selection.selectAll();
+      selection.deselect(taken.getIndex());
+      const PlotSelection expected =
+          reference_exclusion(distances, taken, d, sample_type, selection);
+      distances.exclude(taken.getIndex(), d, sample_type, selection);
+      for (std::size_t i = 0; i < plots.size(); ++i) {
+        if (selection.isSelected(i) != expected.isSelected(i)) {
+          invariant_broken("an exclusion step differs from its definition");
+        }
+      }
+    }
+  }
 }
 
 void invariant_broken(std::string_view what) {

@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+namespace tavio {
+class PlotSet;
+}
+
 namespace tavio::fuzz {
 
 // Called once per input: splits the fuzzer's bytes at kSeparator into one
@@ -29,6 +33,13 @@ namespace tavio::fuzz {
 inline constexpr std::string_view kSeparator = "|||\n";
 std::vector<std::string> write_input_files(const std::uint8_t* data, std::size_t size,
                                            std::initializer_list<std::string_view> names);
+
+// Runs the sampler's exclusion step around the set's first plot for both
+// sample types at each threshold and stops the process (invariant_broken)
+// unless it deselects exactly what its definition over the set's distance
+// list says: for every entry (A, B) with distance <= d (OUTSIDE) or >= d
+// (INSIDE), B when the taken plot has A's id, else A when it has B's id.
+void check_exclusion(PlotSet& set, std::initializer_list<double> thresholds);
 
 // Stops the process with a message on standard error when a reading that
 // reported success left the model in a state the analysis cannot use; the

@@ -3,7 +3,9 @@
 // response file, which are then checked and read in the run's order. When
 // the reading succeeds, the model must hold what the analysis relies on:
 // one distance per pair of plots and, for every plot, one predictor value
-// per buffer, paired with that buffer, and a response value, all finite.
+// per buffer, paired with that buffer, and a response value, all finite;
+// and an exclusion step on the distances must deselect exactly what its
+// definition says.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -92,5 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   check_model(registry);
+  tavio::PlotSet& set = *registry.getPlotSetList()->getPlotSet(tavio::kPlotBufferSetName);
+  if (set.getPlots()->size() >= 2) {
+    const tavio::Plot& first = set.getPlots()->at(0);
+    tavio::fuzz::check_exclusion(set, {set.getDistances()->at(0).getDistance(),
+                                       std::fabs(first.getPredictorVariable(0).getValue())});
+  }
   return 0;
 }

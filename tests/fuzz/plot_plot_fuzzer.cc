@@ -14,11 +14,9 @@
 
 #include "fuzz_support.h"
 #include "input/plot_data_reader.h"
-#include "model/constraint.h"
 #include "model/distance.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
-#include "model/plot_selection.h"
 #include "model/plot_set.h"
 #include "run_control/tavio_exception.h"
 #include "run_control/tavio_registry.h"
@@ -52,55 +50,15 @@ tavio::PlotSet& checked_set(const tavio::TavioRegistry& registry, std::string_vi
   return *set;
 }
 
-// What the exclusion step around the plot with stable number `taken` must
-// deselect, by its definition: a walk over the pairs (i, j), i < j, with
-// distance computed as for the pair list, deselecting j when plot i has the
-// taken plot's id, else i when plot j has it.
-tavio::PlotSelection reference_exclusion(const tavio::PlotList& plots, std::size_t taken, double d,
-                                         int sample_type, tavio::PlotSelection selection) {
-  const std::string& id = plots.byIndex(taken).getId();
-  for (std::size_t i = 0; i < plots.size(); ++i) {
-    const tavio::Plot& first = plots.byIndex(i);
-    for (std::size_t j = i + 1; j < plots.size(); ++j) {
-      const tavio::Plot& second = plots.byIndex(j);
-      const double distance =
-          tavio::planarDistance(first.getX(), first.getY(), second.getX(), second.getY());
-      if (sample_type == tavio::OUTSIDE ? !(distance <= d) : !(distance >= d)) continue;
-      if (first.getId() == id) {
-        selection.deselect(j);
-      } else if (second.getId() == id) {
-        selection.deselect(i);
-      }
-    }
-  }
-  return selection;
-}
-
-// The sampler's exclusion step around the first plot, for both sample
-// types, at the distance of the first pair and at the first plot's value,
-// must deselect exactly what its definition says.
+// The sampler's exclusion step around the first plot, at the distance of
+// the first pair and at the first plot's value.
 void check_exclusion(tavio::PlotSet& set, int kind) {
-  tavio::PlotList& plots = *set.getPlots();
+  const tavio::PlotList& plots = *set.getPlots();
   if (plots.size() < 2) return;
   const tavio::Plot& first = plots.at(0);
-  const std::size_t taken = first.getIndex();
   const double value = kind == 0 ? first.getPredictorVariable(0).getValue()
                                  : first.getResponseVariable(0).getValue();
-  for (const double d : {set.getDistances()->at(0).getDistance(), std::fabs(value)}) {
-    for (const int sample_type : {tavio::INSIDE, tavio::OUTSIDE}) {
-      tavio::PlotSelection selection(plots.size());
-      selection.selectAll();
-      selection.deselect(taken);
-      const tavio::PlotSelection expected =
-          reference_exclusion(plots, taken, d, sample_type, selection);
-      set.getDistances()->exclude(taken, d, sample_type, selection);
-      for (std::size_t i = 0; i < plots.size(); ++i) {
-        if (selection.isSelected(i) != expected.isSelected(i)) {
-          invariant_broken("an exclusion step on coordinates differs from its definition");
-        }
-      }
-    }
-  }
+  tavio::fuzz::check_exclusion(set, {set.getDistances()->at(0).getDistance(), std::fabs(value)});
 }
 
 }  // namespace
