@@ -50,7 +50,7 @@ config() {  # type files sample_type distances iterations
 <FunctionalStability><Enable>no</Enable></FunctionalStability>
 <Statistics>yes</Statistics><WritePlots>no</WritePlots><Random_Seed>3</Random_Seed></Configuration>
 <PlotSet><Type>$1</Type><InputFiles>$2</InputFiles>
-<OutputFiles><BaseName>out_$1_$3</BaseName><TimeStamp>no</TimeStamp></OutputFiles>
+<OutputFiles><BaseName>out_$1_$3_$5</BaseName><TimeStamp>no</TimeStamp></OutputFiles>
 <Constraints><Multiplier>1</Multiplier><SampleType>$3</SampleType><Distance>$4</Distance>
 </Constraints></PlotSet></Tavio>
 XML
