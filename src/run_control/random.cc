@@ -19,18 +19,17 @@ int next_random() { return static_cast<int>(generator()() >> 17); }
 
 int random_below(int n) {
   if (n <= 1) return 0;
-  // One 15-bit value, or two for n above 32768, scaled to 0..n-1 by a
-  // multiplication; the few products that would favour some results are
-  // rejected (Lemire's method), so every result is equally likely and the
-  // common case needs no division.
+  // A 15-bit value of the generator, or 30 bits of one of its outputs for n
+  // above 32768, scaled to 0..n-1 by a multiplication; the few products that
+  // would favour some results are rejected (Lemire's method), so every
+  // result is equally likely and the common case needs no division.
   const bool wide = n > kRandomMax + 1;
   const unsigned bits = wide ? 30 : 15;
   const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
   const auto range = static_cast<std::uint64_t>(n);
   const auto draw = [wide] {
-    std::uint64_t r = static_cast<std::uint64_t>(next_random());
-    if (wide) r = (r << 15) | static_cast<std::uint64_t>(next_random());
-    return r;
+    return wide ? static_cast<std::uint64_t>(generator()() >> 2)
+                : static_cast<std::uint64_t>(next_random());
   };
   std::uint64_t product = draw() * range;
   if ((product & mask) < range) {
