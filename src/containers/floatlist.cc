@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <ranges>
 #include <vector>
 
 namespace tavio {
@@ -16,9 +15,11 @@ constexpr float kMaxStart = -65000.0f;
 // The valid entry that `before` puts first; `none` when no entry is valid.
 template <typename Before>
 float first_valid_in_order(const std::vector<float>& entries, float none, Before before) {
-  auto valid = entries | std::views::filter(floatlist::is_valid);
-  if (valid.empty()) return none;
-  return *std::ranges::min_element(valid, before);
+  const float* first = nullptr;
+  for (const float& value : entries) {
+    if (floatlist::is_valid(value) && (first == nullptr || before(value, *first))) first = &value;
+  }
+  return first == nullptr ? none : *first;
 }
 
 }  // namespace
