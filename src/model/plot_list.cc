@@ -15,12 +15,6 @@ void PlotList::add(std::unique_ptr<Plot> plot) {
   ++order_changes_;
 }
 
-void PlotList::swapPositions(std::size_t i, std::size_t j) {
-  std::swap(order_[i], order_[j]);
-  reordered_ = true;
-  ++order_changes_;
-}
-
 void PlotList::selectAll() {
   for (const auto& plot : by_index_) plot->select();
 }

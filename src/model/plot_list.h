@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/plot.h"
@@ -34,8 +35,13 @@ class PlotList {
   // The plot at a position of the current order (below size()).
   Plot& at(std::size_t position) { return *order_[position]; }
   const Plot& at(std::size_t position) const { return *order_[position]; }
-  // Exchanges the plots at two positions of the current order.
-  void swapPositions(std::size_t i, std::size_t j);
+  // Exchanges the plots at two positions of the current order. Inline: the
+  // sampler's shuffle calls it once for every plot it visits.
+  void swapPositions(std::size_t i, std::size_t j) {
+    std::swap(order_[i], order_[j]);
+    reordered_ = true;
+    ++order_changes_;
+  }
   // The plot with a stable number (below size()).
   Plot& byIndex(std::size_t index) { return *by_index_[index]; }
   const Plot& byIndex(std::size_t index) const { return *by_index_[index]; }
