@@ -60,8 +60,8 @@ const std::vector<const Plot*>& PlotList::selectedPlots() const {
   return selected_;
 }
 
-void PlotList::rememberSelection(std::vector<const Plot*> plots) {
-  selected_ = std::move(plots);
+void PlotList::rememberSelection(const std::vector<const Plot*>& plots) {
+  selected_.assign(plots.begin(), plots.end());
   selected_at_flag_changes_ = selection_changes_;
   selected_at_order_changes_ = order_changes_;
 }

@@ -60,7 +60,7 @@ class PlotList {
   const std::vector<const Plot*>& selectedPlots() const;
   // Tells the list that its selected plots, in the current order, are
   // exactly `plots` (the sampler knows them), which spares the scan.
-  void rememberSelection(std::vector<const Plot*> plots);
+  void rememberSelection(const std::vector<const Plot*>& plots);
 
   // The first plot in the current order whose id is `id`, or nullptr.
   Plot* findById(std::string_view id) const;

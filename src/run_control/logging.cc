@@ -23,6 +23,11 @@ std::ofstream& log_stream() {
 // Opens the stream before main runs even when nothing logs during start-up.
 [[maybe_unused]] const bool kLogOpenedAtStart = (log_stream(), true);
 
+bool is_control(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
 std::tm local_now() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -97,8 +102,17 @@ void Logging::write_info(bool with_prefix, const std::string& message) {
 }
 
 void Logging::write_debug(const std::string& message) {
+  // One buffer for every line: the run writes thousands of them a second.
+  static std::string line;
+  line.assign("DEBUG ").append(current_log_stamp());
+  if (needs_escapes(message)) {
+    line.append(printable(message));
+  } else {
+    line.append(message);
+  }
+  line.push_back('\n');
   std::ofstream& stream = log_stream();
-  stream << "DEBUG " << current_log_stamp() << printable(message) << '\n';
+  stream.write(line.data(), static_cast<std::streamsize>(line.size()));
   stream.flush();
 }
 
@@ -111,12 +125,12 @@ void Logging::open(const std::string& name) {
 
 void Logging::close() { log_stream().close(); }
 
+bool needs_escapes(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), is_control);
+}
+
 std::string printable(std::string_view text) {
-  const auto is_control = [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  };
-  if (std::none_of(text.begin(), text.end(), is_control)) return std::string(text);
+  if (!needs_escapes(text)) return std::string(text);
   std::string result;
   result.reserve(text.size() + 16);
   for (const char c : text) {

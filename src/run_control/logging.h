@@ -75,6 +75,8 @@ class Logging {
 // as \xNN, so that a line of the log, the console or an exception text stays
 // one whole, readable line whatever bytes a data file held.
 std::string printable(std::string_view text);
+// Whether `text` holds a character that printable() escapes.
+bool needs_escapes(std::string_view text);
 
 // Decimal form of `value` ("%d").
 std::string int_to_text(long long value);
