@@ -9,18 +9,12 @@
 #include "model/plot_selection.h"
 #include "run_control/tavio_exception.h"
 #include "run_control/unset.h"
+#include "support/thrown_text.h"
 
 namespace tavio {
 namespace {
 
-std::string exceptionText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const TavioException& exception) {
-    return exception.what();
-  }
-  return "no exception";
-}
+using testing_support::thrown_text;
 
 TEST(DistanceTest, CalculatesTheEuclideanDistance) {
   Plot a("A", 0, 0);
@@ -62,7 +56,7 @@ TEST(DistanceTest, MissingPlotsOrCoordinatesThrow) {
                {&no_y, &set, missing_coordinates},   {&set, &no_y, missing_coordinates}};
   for (const Case& c : cases) {
     Distance distance(c.plot_1, c.plot_2);
-    EXPECT_EQ(exceptionText([&] { distance.calculateDistance(); }), c.message);
+    EXPECT_EQ(thrown_text([&] { distance.calculateDistance(); }), c.message);
   }
 }
 
@@ -214,11 +208,11 @@ TEST(DistanceListTest, CalculatesEveryEntryAndRejectsForeignPlots) {
   EXPECT_EQ(distances.at(0).getDistance(), 50);
 
   Plot loose("L", 0, 0);
-  EXPECT_EQ(exceptionText([&] { distances.add(Distance(1, &loose, &plots.byIndex(0))); }),
+  EXPECT_EQ(thrown_text([&] { distances.add(Distance(1, &loose, &plots.byIndex(0))); }),
             "TavioException: DistanceList::add() plot 'L' belongs to no PlotList.");
   PlotList other;
   other.add(std::make_unique<Plot>("O"));
-  EXPECT_EQ(exceptionText([&] { distances.add(Distance(1, &other.byIndex(0), nullptr)); }),
+  EXPECT_EQ(thrown_text([&] { distances.add(Distance(1, &other.byIndex(0), nullptr)); }),
             "TavioException: DistanceList::add() plot 'O' belongs to another PlotList than the "
             "plots before.");
 
@@ -227,7 +221,7 @@ TEST(DistanceListTest, CalculatesEveryEntryAndRejectsForeignPlots) {
   plots.selectAll();
   with_null.excludeWithin(plots.byIndex(0), 5);  // an entry without partner excludes nothing
   EXPECT_EQ(plots.countSelected(), 2);
-  EXPECT_EQ(exceptionText([&] { with_null.calculateDistances(); }),
+  EXPECT_EQ(thrown_text([&] { with_null.calculateDistances(); }),
             "TavioException: Distance::calculateDistance() Plot_1 or Plot_2 or both are not "
             "initialized.");
 }
@@ -290,7 +284,7 @@ TEST(CoordinateListTest, MissingCoordinatesAreRejectedFromTwoPlotsOn) {
   single.add(std::make_unique<Plot>("A"));
   EXPECT_EQ(DistanceList::fromCoordinates(single)->size(), 0u);
   single.add(std::make_unique<Plot>("B", 1, 1));
-  EXPECT_EQ(exceptionText([&] { DistanceList::fromCoordinates(single); }),
+  EXPECT_EQ(thrown_text([&] { DistanceList::fromCoordinates(single); }),
             "TavioException: Distance::calculateDistance() Coordinates of Plot_1 or Plot_2 or "
             "both are not initialized.");
 }

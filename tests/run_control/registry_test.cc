@@ -7,18 +7,12 @@
 #include <string>
 
 #include "run_control/tavio_exception.h"
+#include "support/thrown_text.h"
 
 namespace tavio {
 namespace {
 
-std::string message_of(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const TavioException& fault) {
-    return fault.what();
-  }
-  return "no exception";
-}
+using testing_support::thrown_text;
 
 TEST(TavioRegistry, EmptyGettersThrowTheirMessages) {
   const TavioRegistry registry;
@@ -40,7 +34,7 @@ TEST(TavioRegistry, EmptyGettersThrowTheirMessages) {
        "TavioRegistry::getController(): cannot deliver undefined Controller object!"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(message_of(c.call), std::string("TavioException: ") + c.message);
+    EXPECT_EQ(thrown_text(c.call), std::string("TavioException: ") + c.message);
   }
   EXPECT_EQ(registry.getPlotSetList(), nullptr);
   EXPECT_TRUE(registry.getObservers().empty());
