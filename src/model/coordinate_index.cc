@@ -191,7 +191,9 @@ void CoordinateIndex::excludeIn(const PlotGroups& groups, std::uint32_t group, d
       const double cost = static_cast<double>(range.cells()) * per_cell +
                           static_cast<double>(target.wordCount());
       if (target.hasAtLeast(cost)) {
-        std::vector<std::uint32_t> kept;
+        // Reused from call to call: a trial runs this for every plot it takes.
+        static std::vector<std::uint32_t> kept;
+        kept.clear();
         const double x = xs_[member];
         const double y = ys_[member];
         forEachInRange(range, [&](std::size_t j, double x_j, double y_j) {
