@@ -13,7 +13,10 @@
 // it reaches the plots file, so the sequences are compared, and the sets
 // besides, which tells a wrong order of the takes from a wrong choice. Many
 // samples of the real Sampler on a coordinate plot set face the exact
-// probabilities in a chi-square test.
+// probabilities in a chi-square test, and so do consecutive samples taken
+// two at a time, which must be independent: a walk that leaves part of the
+// list in the order of the last call, or reserves a position, shows there
+// even where each sample alone looks right.
 //
 // On larger sets the same plots are sampled once through their coordinate
 // list and once through a source that only forwards the exclusions to one,
@@ -226,11 +229,15 @@ double chiSquarePValue(double statistic, std::size_t cells) {
 double goodnessOfFit(const std::vector<Sequence>& samples,
                      const std::map<Sequence, double>& exact) {
   std::map<Sequence, double> observed;
+  std::size_t impossible = 0;
   for (const Sequence& sample : samples) {
-    EXPECT_TRUE(exact.contains(sample)) << "a sample the walk never leaves: "
-                                        << testing::PrintToString(sample);
-    ++observed[sample];
+    if (exact.contains(sample)) {
+      ++observed[sample];
+    } else if (impossible++ == 0) {
+      ADD_FAILURE() << "a sample the walk never leaves: " << testing::PrintToString(sample);
+    }
   }
+  EXPECT_EQ(impossible, 0u) << "samples the walk never leaves";
   std::vector<std::pair<double, double>> cells;
   for (const auto& [sample, probability] : exact) {
     const auto found = observed.find(sample);
@@ -302,6 +309,32 @@ std::map<Sequence, double> asSets(const std::map<Sequence, double>& exact) {
   return sets;
 }
 
+// Consecutive samples taken two at a time, each pair as one sequence with
+// a separator between the two samples, and the distribution of such pairs
+// when the samples are independent: a walk must draw each order afresh,
+// whatever order the list was left in.
+constexpr std::uint32_t kSeparator = UINT32_MAX;
+Sequence joined(const Sequence& first, const Sequence& second) {
+  Sequence pair = first;
+  pair.push_back(kSeparator);
+  pair.insert(pair.end(), second.begin(), second.end());
+  return pair;
+}
+std::vector<Sequence> inPairs(const std::vector<Sequence>& samples) {
+  std::vector<Sequence> pairs;
+  for (std::size_t k = 0; k + 1 < samples.size(); k += 2) {
+    pairs.push_back(joined(samples[k], samples[k + 1]));
+  }
+  return pairs;
+}
+std::map<Sequence, double> independentPairs(const std::map<Sequence, double>& exact) {
+  std::map<Sequence, double> pairs;
+  for (const auto& [first, p] : exact) {
+    for (const auto& [second, q] : exact) pairs[joined(first, second)] = p * q;
+  }
+  return pairs;
+}
+
 struct ExactCase {
   const char* name;
   Layout (*layout)();
@@ -331,6 +364,8 @@ TEST(SamplingDistribution, SmallSetsFollowTheWalkOverEveryOrder) {
         drawSamples(world, PlotRole::kPredictor, c.draw, seed++, kSamples);
     EXPECT_GT(goodnessOfFit(samples, exact), kSignificance) << "samples in the order of the takes";
     EXPECT_GT(goodnessOfFit(asSets(samples), asSets(exact)), kSignificance) << "sets of plots";
+    EXPECT_GT(goodnessOfFit(inPairs(samples), independentPairs(exact)), kSignificance)
+        << "consecutive samples";
   }
 }
 
