@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <iomanip>
 #include <limits>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,8 @@ namespace {
 constexpr std::string_view kCsvSuffix = ".csv";
 constexpr std::string_view kJsonSuffix = ".json";
 constexpr std::string_view kInvalid = "INVALID,";
+// The raw and Moran lines are written in pieces of at least this many bytes.
+constexpr std::size_t kHeldBytes = std::size_t{1} << 16;
 
 // Flushes and closes `stream` when it is open; false when data was lost that
 // no earlier check of the stream reported.
@@ -225,30 +228,31 @@ void OutputWriter::report_termination() {
 void OutputWriter::write_raw_statistics(std::uint16_t iteration) {
   if (!statistics_) return;
   Logging::debug("OutputWriter::write_raw_statistics(", iteration, ")...");
+  std::string& line = raw_held_;
   if (raw_header_pending_) {
-    raw_ << "RUN," << "DUPLIC," << "UNIQUE,";
-    write_constraint_names(raw_);
-    raw_ << "M,B," << "#PLOTS,SST,SSR,SSE,MSE,F,R-SQUARE,R,";
-    write_plot_header(raw_);
-    raw_ << '\n';
+    line.append("RUN,DUPLIC,UNIQUE,");
+    for (const std::string_view name : aggregated_columns::kConstraintColumns) write_field(line, name);
+    line.append("M,B,#PLOTS,SST,SSR,SSE,MSE,F,R-SQUARE,R,");
+    write_plot_header(line);
+    line += '\n';
     raw_header_pending_ = false;
   }
-  line_.clear();
-  write_sample_settings(iteration, line_);
-  write_constraint(line_);
-  write_regression(line_);
-  write_anova(line_);
-  write_selected_plots(line_);
-  line_ += '\n';
-  raw_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
-  flush_written(raw_, raw_file_name_, "write_raw_statistics");
+  write_sample_settings(iteration, line);
+  write_constraint(line);
+  write_regression(line);
+  write_anova(line);
+  write_selected_plots(line);
+  line += '\n';
   if (moran_) write_moran_record(iteration);
+  if (raw_held_.size() >= kHeldBytes || moran_held_.size() >= kHeldBytes) write_held_lines();
   Logging::debug("OutputWriter::write_raw_statistics(", iteration, ") DONE.");
 }
 
 void OutputWriter::write_aggregated_statistics() {
   if (!statistics_) return;
   Logging::debug("OutputWriter::write_aggregated_statistics()...");
+  // A constraint's raw lines are in the file when its aggregated line is.
+  write_held_lines();
   const std::vector<Observer*>& observers = registry_.getObservers();
   if (aggregated_header_pending_) {
     write_constraint_names(aggregated_);
@@ -284,9 +288,13 @@ void OutputWriter::write_plot_data() {
   Logging::debug("OutputWriter::write_plot_data() DONE.");
 }
 
-void OutputWriter::write_plot_header(std::ostream& out) const {
+void OutputWriter::write_plot_header(std::string& line) const {
   const std::uint16_t maximum = samples_.maximum_plots;
-  for (unsigned i = 1; i <= maximum; ++i) out << "P_" << i << ',';
+  for (unsigned i = 1; i <= maximum; ++i) {
+    line.append("P_");
+    append_decimal(line, i);
+    line += ',';
+  }
 }
 
 void OutputWriter::write_sample_settings(std::uint16_t iteration, std::string& line) const {
@@ -386,22 +394,38 @@ void OutputWriter::write_selected_plots(std::string& line) const {
 }
 
 void OutputWriter::write_moran_record(std::uint16_t iteration) {
-  line_.clear();
   if (moran_header_pending_) {
-    line_ = kMoranHeader;
+    moran_held_.append(kMoranHeader);
     moran_header_pending_ = false;
   }
-  append_moran_record(line_, iteration, registry_.getController());
-  moran_file_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
-  flush_written(moran_file_, moran_file_name_, "write_raw_statistics");
+  append_moran_record(moran_held_, iteration, registry_.getController());
+}
+
+void OutputWriter::write_held_lines() {
+  for (const auto& [stream, held, file_name] :
+       {std::tuple{&raw_, &raw_held_, &raw_file_name_},
+        std::tuple{&moran_file_, &moran_held_, &moran_file_name_}}) {
+    if (held->empty()) continue;
+    stream->write(held->data(), static_cast<std::streamsize>(held->size()));
+    held->clear();
+    flush_written(*stream, *file_name, "write_raw_statistics");
+  }
+}
+
+void OutputWriter::release_held_lines() {
+  for (const auto& [stream, held] :
+       {std::pair{&raw_, &raw_held_}, std::pair{&moran_file_, &moran_held_}}) {
+    if (stream->is_open()) stream->write(held->data(), static_cast<std::streamsize>(held->size()));
+    held->clear();
+  }
 }
 
 void OutputWriter::flush_written(std::ofstream& stream, const std::string& file_name,
                                  std::string_view operation) {
-  // Each line reaches the file at once, so that it is kept whatever ends the
-  // run later, and a full disk is noticed at the first line it refuses. The
-  // refused line may have reached the file in part: once the stream is
-  // closed, the file is cut back to its last complete line.
+  // What was written reaches the file now, so that a full disk is noticed at
+  // the first piece it refuses. The refused piece may have reached the file
+  // in part: once the stream is closed, the file is cut back to its last
+  // complete line.
   stream.flush();
   if (!stream.fail()) return;
   const int error = errno;
@@ -414,6 +438,7 @@ void OutputWriter::flush_written(std::ofstream& stream, const std::string& file_
 
 std::string OutputWriter::close_streams() {
   Logging::debug("OutputWriter::close_output_streams()...");
+  release_held_lines();
   std::string unwritten;
   for (const auto& [stream, file_name] :
        {std::pair{&raw_, &raw_file_name_}, std::pair{&aggregated_, &aggregated_file_name_},

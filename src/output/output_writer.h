@@ -8,12 +8,16 @@
 // 10-significant-digit number format, writes their records, closes them and
 // lists them at the end.
 //
-// Every line is flushed as it is written and the streams are members, so
-// destroying the writer closes every open file: whatever ends the run, each
-// line written so far is kept, and a file that refuses data (a full disk)
-// ends the run with a TavioException instead of losing lines silently, cut
-// back to its last complete line. Names echoed on the console have their
-// control characters escaped.
+// The raw and Moran files get a line per iteration; their lines are
+// gathered in memory and written in large pieces (when the pieces are full,
+// at the end of every constraint and when the files close), since a write
+// call per line costs more than the line itself. The other files are
+// flushed after each of their lines. The streams are members, so destroying
+// the writer writes what is held and closes every open file: whatever ends
+// the run, each line written so far is kept, and a file that refuses data (a
+// full disk) ends the run with a TavioException instead of losing lines
+// silently, cut back to its last complete line. Names echoed on the console
+// have their control characters escaped.
 #ifndef TAVIO_OUTPUT_OUTPUT_WRITER_H_
 #define TAVIO_OUTPUT_OUTPUT_WRITER_H_
 
@@ -82,7 +86,8 @@ class OutputWriter {
   // file cannot be written.
   void write_raw_statistics(std::uint16_t iteration);
 
-  // Writes the aggregated file's line for the constraint just completed: its
+  // Writes the held raw and Moran lines, then the aggregated file's line for
+  // the constraint just completed: its
   // five constraint columns and the value group of every observer but the
   // plot observer, in registry order, with the header line before the first
   // one. Call after the observers' calc_stats. Does nothing without the
@@ -124,13 +129,19 @@ class OutputWriter {
 
   // The raw file's column writers: each appends its fields to `line`, each
   // field followed by ",", in the result number format.
-  void write_plot_header(std::ostream& out) const;
+  void write_plot_header(std::string& line) const;
   void write_sample_settings(std::uint16_t iteration, std::string& line) const;
   void write_constraint(std::string& line);
   void write_regression(std::string& line) const;
   void write_anova(std::string& line) const;
   void write_selected_plots(std::string& line) const;
   void write_moran_record(std::uint16_t iteration);
+  // Writes the lines held for the raw and the Moran file and flushes them;
+  // throws a TavioException as flush_written does.
+  void write_held_lines();
+  // Hands the lines held for the raw and the Moran file to their streams,
+  // without checking them (closing does).
+  void release_held_lines();
   // Flushes `stream`; throws a TavioException naming the file and
   // `operation` when any of its data could not be written.
   static void flush_written(std::ofstream& stream, const std::string& file_name,
@@ -147,6 +158,10 @@ class OutputWriter {
   std::string run_record_file_name_;
   // The line being assembled; it keeps its storage from line to line.
   std::string line_;
+  // Whole lines of the raw and the Moran file not yet handed to their
+  // streams.
+  std::string raw_held_;
+  std::string moran_held_;
   // The constraint columns' text of the constraint they were last made for.
   struct ConstraintText {
     bool describes(const DistanceConstraint& other) const;

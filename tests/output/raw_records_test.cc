@@ -204,9 +204,28 @@ TEST_F(RawRecordsTest, LinesWrittenBeforeAFaultStayInTheFile) {
   EXPECT_NE(raw.find("\n3,NO,YES,DISTANCE,"), std::string::npos);
 }
 
+// Lines are written in pieces; by the end of each constraint every line of
+// it is in the file, whole and in order, also across many pieces.
+TEST_F(RawRecordsTest, EachConstraintsLinesAreInTheFileAtItsEnd) {
+  const auto writer = make_writer();
+  const std::string line_end =
+      ",NO,YES,DISTANCE,OUTSIDE,50,2,100,1.234568,-12.250000,2,1234.56789,0.0001,1e-05,1e+10,"
+      "123456789,0.5,-0.7071067812,\n";
+  std::string expected = kHeader;
+  for (const int runs : {3000, 1}) {
+    for (int run = 1; run <= runs; ++run) {
+      writer->write_raw_statistics(static_cast<std::uint16_t>(run));
+      expected += std::to_string(run) + line_end;
+    }
+    writer->write_aggregated_statistics();
+    ASSERT_EQ(read_file(base_ + "_raw.csv"), expected);
+  }
+}
+
 // A file-size limit lets the header through and stops the first data line
-// part-way: the fault is reported, and the file is cut back to the header.
-TEST_F(RawRecordsTest, AFileThatRefusesTheDataEndsTheRunAtTheFirstLineAndKeepsWholeLines) {
+// part-way when the constraint's lines are written at its end: the fault is
+// reported, and the file is cut back to the header.
+TEST_F(RawRecordsTest, AFileThatRefusesTheDataEndsTheRunAtTheConstraintsEndAndKeepsWholeLines) {
   const auto writer = make_writer();
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -217,6 +236,8 @@ TEST_F(RawRecordsTest, AFileThatRefusesTheDataEndsTheRunAtTheFirstLineAndKeepsWh
   std::string fault;
   try {
     writer->write_raw_statistics(1);
+    writer->write_raw_statistics(2);
+    writer->write_aggregated_statistics();
   } catch (const TavioException& thrown) {
     fault = thrown.what();
   }
