@@ -134,9 +134,6 @@ void CoordinateIndex::forEachCandidate(const CellRange& range, std::size_t plot,
   }
 }
 
-void CoordinateIndex::exclude(const PlotGroups& groups, std::uint32_t group, double d,
-                               SampleType side, PlotSelection& selection) {
-  neighbour_exclusion::exclude(*this, groups, group, d, side, selection, kept_);
-}
+template class CellNeighbourIndex<CoordinateIndex>;
 
 }  // namespace tavio

@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "model/neighbour_index.h"
+#include "model/cell_neighbour_index.h"
 #include "model/plot_groups.h"
 
 namespace tavio {
@@ -23,7 +23,7 @@ class Plot;
 class PlotList;
 class PlotSelection;
 
-class CoordinateIndex : public NeighbourIndex {
+class CoordinateIndex : public CellNeighbourIndex<CoordinateIndex> {
  public:
   // Files the plots by stable number. Throws the TavioException of
   // Distance::calculateDistance for missing coordinates when there are two
@@ -39,8 +39,6 @@ class CoordinateIndex : public NeighbourIndex {
   void sampleDistances(std::span<const std::size_t> numbers,
                        std::span<double> matrix) const override;
 
-  void exclude(const PlotGroups& groups, std::uint32_t group, double d, SampleType side,
-               PlotSelection& selection) override;
 
   // The grid as the shared exclusion walk sees it (model/neighbour_exclusion.h).
   struct CellRange {
@@ -85,8 +83,6 @@ class CoordinateIndex : public NeighbourIndex {
   // without jumping around in memory.
   std::vector<double> cell_xs_;
   std::vector<double> cell_ys_;
-  // The plots an INSIDE step keeps, reused from step to step.
-  std::vector<std::uint32_t> kept_;
   // The coordinates of the last sample asked for, kept from sample to sample.
   mutable std::vector<double> sample_xs_;
   mutable std::vector<double> sample_ys_;

@@ -30,4 +30,19 @@ void CoordinateList::sampleDistances(std::span<const std::size_t> numbers,
   index_->sampleDistances(numbers, matrix);
 }
 
+void CoordinateList::appendRuledOut(std::size_t taken, double d,
+                                    std::vector<std::uint32_t>& out) const {
+  index_->appendRuledOut(groups_, groups_.groupOf(taken), d, out);
+}
+
+void CoordinateList::appendKept(std::size_t taken, double d,
+                                std::vector<std::uint32_t>& out) const {
+  index_->appendKept(groups_, groups_.groupOf(taken), d, out);
+}
+
+bool CoordinateList::rulesOut(std::size_t taken, std::size_t other, double d,
+                              SampleType side) const {
+  return index_->rulesOut(groups_, groups_.groupOf(taken), other, d, side);
+}
+
 }  // namespace tavio

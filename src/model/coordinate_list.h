@@ -4,16 +4,21 @@
 // of pairs, every two plots with the earlier stable number first, but stores
 // none. A spatial index of the coordinates' kind (NeighbourIndex: planar grid
 // or geodesic bands) answers the exclusions and the distances; the list adds
-// the id groups, since plots with the same id count as the same plot.
+// the id groups, since plots with the same id count as the same plot. Its
+// NeighbourQueries let the sampler walk lazily, looking only at the plots
+// near the ones it takes.
 #ifndef TAVIO_MODEL_COORDINATE_LIST_H_
 #define TAVIO_MODEL_COORDINATE_LIST_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "model/coordinate_kind.h"
 #include "model/exclusion_source.h"
 #include "model/neighbour_index.h"
+#include "model/neighbour_queries.h"
 #include "model/plot_groups.h"
 
 namespace tavio {
@@ -21,7 +26,7 @@ namespace tavio {
 class PlotList;
 class PlotSelection;
 
-class CoordinateList final : public ExclusionSource {
+class CoordinateList final : public ExclusionSource, public NeighbourQueries {
  public:
   // Indexes `plots` by stable number. Throws the TavioException
   // kMissingCoordinatesMessage when a list of two or more plots has a plot
@@ -33,6 +38,11 @@ class CoordinateList final : public ExclusionSource {
   double distance(std::size_t first, std::size_t second) const override;
   void sampleDistances(std::span<const std::size_t> numbers,
                        std::span<double> matrix) const override;
+  const NeighbourQueries* neighbourQueries() const override { return this; }
+
+  void appendRuledOut(std::size_t taken, double d, std::vector<std::uint32_t>& out) const override;
+  void appendKept(std::size_t taken, double d, std::vector<std::uint32_t>& out) const override;
+  bool rulesOut(std::size_t taken, std::size_t other, double d, SampleType side) const override;
 
  private:
   PlotGroups groups_;

@@ -16,6 +16,7 @@
 
 namespace tavio {
 
+class NeighbourQueries;
 class PlotSelection;
 
 class ExclusionSource {
@@ -44,6 +45,10 @@ class ExclusionSource {
       for (std::size_t b = a + 1; b < k; ++b) matrix[a * k + b] = distance(numbers[a], numbers[b]);
     }
   }
+
+  // The source's answers to the questions of a lazy walk, when it can give
+  // them from the plots near a taken plot; nullptr otherwise.
+  virtual const NeighbourQueries* neighbourQueries() const { return nullptr; }
 };
 
 // True when a pair at `distance` lies on the excluded side of threshold d:

@@ -249,9 +249,6 @@ void GeodesicIndex::forEachCandidate(const CapRegion& region, std::size_t plot, 
   }
 }
 
-void GeodesicIndex::exclude(const PlotGroups& groups, std::uint32_t group, double d,
-                             SampleType side, PlotSelection& selection) {
-  neighbour_exclusion::exclude(*this, groups, group, d, side, selection, kept_);
-}
+template class CellNeighbourIndex<GeodesicIndex>;
 
 }  // namespace tavio

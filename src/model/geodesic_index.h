@@ -22,7 +22,7 @@
 #include <span>
 #include <vector>
 
-#include "model/neighbour_index.h"
+#include "model/cell_neighbour_index.h"
 
 namespace tavio {
 
@@ -31,7 +31,7 @@ class PlotGroups;
 class PlotList;
 class PlotSelection;
 
-class GeodesicIndex : public NeighbourIndex {
+class GeodesicIndex : public CellNeighbourIndex<GeodesicIndex> {
  public:
   // Squared chords between unit normals: a pair farther apart than
   // `beyond_squared` lies farther than d, one closer than `within_squared`
@@ -51,8 +51,6 @@ class GeodesicIndex : public NeighbourIndex {
   // geodesicDistance of plots i and j.
   double distance(std::size_t i, std::size_t j) const override;
 
-  void exclude(const PlotGroups& groups, std::uint32_t group, double d, SampleType side,
-               PlotSelection& selection) override;
 
   // The cells as the shared exclusion walk sees them
   // (model/neighbour_exclusion.h): the bands from first_row to last_row and
@@ -107,8 +105,6 @@ class GeodesicIndex : public NeighbourIndex {
   std::vector<std::array<double, 3>> cell_normals_;
   // The position of each plot, by stable number, in the cell order above.
   std::vector<std::uint32_t> cell_slot_;
-  // The plots an INSIDE step keeps, reused from step to step.
-  std::vector<std::uint32_t> kept_;
 };
 
 }  // namespace tavio

@@ -17,6 +17,10 @@
 //     distance(i, j), or, where bounds decide it without computing it, a
 //     stand-in that lies on the same side of d: below d for a distance
 //     surely below d, above d for one surely above it.
+//
+// The same rule answers the questions of a lazy walk (NeighbourQueries) from
+// the region around a taken plot alone; CellNeighbourIndex at the end gives
+// an Index all of these as NeighbourIndex operations.
 #ifndef TAVIO_MODEL_NEIGHBOUR_EXCLUSION_H_
 #define TAVIO_MODEL_NEIGHBOUR_EXCLUSION_H_
 
@@ -27,6 +31,7 @@
 #include <span>
 #include <vector>
 
+#include "model/cell_neighbour_index.h"
 #include "model/exclusion_source.h"
 #include "model/plot_groups.h"
 #include "model/plot_selection.h"
@@ -66,66 +71,132 @@ struct SelectionTarget {
   std::size_t wordCount() const { return selection.words().size(); }
 };
 
-// A plot j is deselected by member g when their entry lies on the excluded
-// side and j is g's partner there: j has another id, or g is the earlier of
-// the two twins (the entry then names g first and the walk deselects its
-// second plot). A plot whose id is unique is its own group, which spares the
-// group look-ups. `kept` is the caller's scratch storage, reused from call to
-// call: a trial runs this for every plot it takes.
+// Whether member `member` of `group` deselects plot j when their entry lies
+// on the excluded side: j has another id, or the member is the earlier of two
+// twins (the entry then names the member first and the walk deselects its
+// second plot). `twins` says whether the group has more than one member; a
+// plot whose id is unique is its own group, which spares the group look-ups.
+inline bool partners(const PlotGroups& groups, std::uint32_t group, bool twins,
+                     std::size_t member, std::size_t j) {
+  return twins ? groups.groupOf(j) != group || member < j : member != j;
+}
+
+// Whether a taken plot of `group` deselects plot j.
+template <typename Index>
+bool rulesOut(const Index& index, const PlotGroups& groups, std::uint32_t group, std::size_t j,
+              double d, SampleType side) {
+  const auto members = groups.members(group);
+  const bool twins = members.size() > 1;
+  return std::any_of(members.begin(), members.end(), [&](std::uint32_t member) {
+    return partners(groups, group, twins, member, j) &&
+           onExcludedSide(index.distanceAgainst(member, j, d), d, side);
+  });
+}
+
+// OUTSIDE at d >= 0: f(j) for every plot j with wanted(j) that a taken plot
+// of `group` deselects; each lies within d of a member, and one near several
+// members may come more than once. wanted(j) is asked before any distance.
+template <typename Index, typename Wanted, typename F>
+void forEachRuledOutWithin(const Index& index, const PlotGroups& groups, std::uint32_t group,
+                           double d, Wanted&& wanted, F&& f) {
+  const auto members = groups.members(group);
+  const bool twins = members.size() > 1;
+  for (const std::uint32_t member : members) {
+    index.forEachCandidate(index.regionAround(member, d), member, [&](std::size_t j, auto distance) {
+      if (wanted(j) && partners(groups, group, twins, member, j) && distance() <= d) f(j);
+    });
+  }
+}
+
+// INSIDE at d >= 0: f(j) once for every plot j with wanted(j) that a taken
+// plot of `group` leaves selected. Each lies within d of the group's first
+// member: a plot of another id must lie nearer than d to every member, a
+// twin nearer than d to every earlier member, and the first member stays.
+template <typename Index, typename Wanted, typename F>
+void forEachKeptWithin(const Index& index, const PlotGroups& groups, std::uint32_t group,
+                       double d, Wanted&& wanted, F&& f) {
+  const auto members = groups.members(group);
+  const std::uint32_t first = members.front();
+  const bool twins = members.size() > 1;
+  index.forEachCandidate(index.regionAround(first, d), first, [&](std::size_t j, auto distance) {
+    if (!wanted(j)) return;
+    const bool kept =
+        twins ? !rulesOut(index, groups, group, j, d, INSIDE) : j == first || distance() < d;
+    if (kept) f(j);
+  });
+}
+
+// Deselects from `selection` what a taken plot of `group` rules out. The
+// region walks above serve whenever the region holds fewer plots than are
+// still selected; otherwise every selected plot is tested. `kept` is the
+// caller's scratch storage, reused from call to call: a trial runs this for
+// every plot it takes.
 template <typename Index>
 void exclude(const Index& index, const PlotGroups& groups, std::uint32_t group, double d,
              SampleType side, PlotSelection& selection, std::vector<std::uint32_t>& kept) {
   SelectionTarget target{selection};
-  const bool outside = side == OUTSIDE;
   const auto members = groups.members(group);
-  const bool twins = members.size() > 1;
-  auto partners = [&](std::size_t member, std::size_t j) {
-    return twins ? groups.groupOf(j) != group || member < j : member != j;
-  };
-  if (!outside && !twins && d >= 0) {
-    // INSIDE keeps the selected plots nearer than d: when the region around
-    // the taken plot holds fewer plots than are selected, collect those and
-    // drop the rest at once instead of testing every selected plot.
-    const std::uint32_t member = members.front();
-    const auto region = index.regionAround(member, d);
+  auto selected = [&](std::size_t j) { return target.isSelected(j); };
+  if (d >= 0 && side == INSIDE) {
+    // INSIDE keeps the selected plots nearer than d: collect those and drop
+    // the rest at once instead of testing every selected plot.
+    const auto region = index.regionAround(members.front(), d);
     if (target.hasAtLeast(index.plotsIn(region) + static_cast<double>(target.wordCount()))) {
       kept.clear();
-      index.forEachCandidate(region, member, [&](std::size_t j, auto distance) {
-        if (target.isSelected(j) && (j == member || distance() < d)) {
-          kept.push_back(static_cast<std::uint32_t>(j));
-        }
-      });
+      forEachKeptWithin(index, groups, group, d, selected,
+                        [&](std::size_t j) { kept.push_back(static_cast<std::uint32_t>(j)); });
       target.keepOnly(kept);
       return;
     }
   }
-  if (outside && d >= 0) {
+  if (d >= 0 && side == OUTSIDE) {
     double visited = 0;
     for (const std::uint32_t member : members) {
       visited += index.plotsIn(index.regionAround(member, d));
     }
     if (target.hasAtLeast(visited)) {
-      for (const std::uint32_t member : members) {
-        index.forEachCandidate(
-            index.regionAround(member, d), member, [&](std::size_t j, auto distance) {
-              if (target.isSelected(j) && partners(member, j) && distance() <= d) {
-                target.deselect(j);
-              }
-            });
-      }
+      forEachRuledOutWithin(index, groups, group, d, selected,
+                            [&](std::size_t j) { target.deselect(j); });
       return;
     }
   }
   target.forEachSelected([&](std::size_t j) {
-    if (std::any_of(members.begin(), members.end(), [&](std::uint32_t member) {
-          return partners(member, j) &&
-                 onExcludedSide(index.distanceAgainst(member, j, d), d, side);
-        })) {
-      target.deselect(j);
-    }
+    if (rulesOut(index, groups, group, j, d, side)) target.deselect(j);
   });
 }
 
 }  // namespace tavio::neighbour_exclusion
+
+namespace tavio {
+
+template <typename Index>
+void CellNeighbourIndex<Index>::exclude(const PlotGroups& groups, std::uint32_t group, double d,
+                                        SampleType side, PlotSelection& selection) {
+  neighbour_exclusion::exclude(index(), groups, group, d, side, selection, kept_);
+}
+
+template <typename Index>
+void CellNeighbourIndex<Index>::appendRuledOut(const PlotGroups& groups, std::uint32_t group,
+                                               double d, std::vector<std::uint32_t>& out) const {
+  neighbour_exclusion::forEachRuledOutWithin(
+      index(), groups, group, d, [](std::size_t) { return true; },
+      [&](std::size_t j) { out.push_back(static_cast<std::uint32_t>(j)); });
+}
+
+template <typename Index>
+void CellNeighbourIndex<Index>::appendKept(const PlotGroups& groups, std::uint32_t group,
+                                           double d, std::vector<std::uint32_t>& out) const {
+  neighbour_exclusion::forEachKeptWithin(
+      index(), groups, group, d, [](std::size_t) { return true; },
+      [&](std::size_t j) { out.push_back(static_cast<std::uint32_t>(j)); });
+}
+
+template <typename Index>
+bool CellNeighbourIndex<Index>::rulesOut(const PlotGroups& groups, std::uint32_t group,
+                                         std::size_t j, double d, SampleType side) const {
+  return neighbour_exclusion::rulesOut(index(), groups, group, j, d, side);
+}
+
+}  // namespace tavio
 
 #endif  // TAVIO_MODEL_NEIGHBOUR_EXCLUSION_H_

@@ -44,6 +44,19 @@ class NeighbourIndex {
   // lies so from an earlier member.
   virtual void exclude(const PlotGroups& groups, std::uint32_t group, double d, SampleType side,
                        PlotSelection& selection) = 0;
+
+  // The questions of a lazy walk (NeighbourQueries), for a taken plot of
+  // `group`, each answered as exclude() would decide it on a selection of
+  // every plot. OUTSIDE at d >= 0: appends the plots deselected, possibly
+  // more than once.
+  virtual void appendRuledOut(const PlotGroups& groups, std::uint32_t group, double d,
+                              std::vector<std::uint32_t>& out) const = 0;
+  // INSIDE at d >= 0: appends once each the plots left selected.
+  virtual void appendKept(const PlotGroups& groups, std::uint32_t group, double d,
+                          std::vector<std::uint32_t>& out) const = 0;
+  // Whether plot j is deselected.
+  virtual bool rulesOut(const PlotGroups& groups, std::uint32_t group, std::size_t j, double d,
+                        SampleType side) const = 0;
 };
 
 // The index of `plots` for coordinates of `kind`. Throws the TavioException

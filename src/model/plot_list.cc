@@ -12,6 +12,7 @@ void PlotList::add(std::unique_ptr<Plot> plot) {
   // remembered selection stays as it is.
   const bool new_id = first_with_id_.try_emplace(plot->getId(), plot->index_).second;
   has_repeated_ids_ = has_repeated_ids_ || !new_id;
+  position_.push_back(static_cast<std::uint32_t>(order_.size()));
   order_.push_back(static_cast<std::uint32_t>(plot->index_));
   by_index_.push_back(std::move(plot));
 }

@@ -47,9 +47,13 @@ class PlotList {
   // sampler's shuffle calls it once for every plot it visits.
   void swapPositions(std::size_t i, std::size_t j) {
     std::swap(order_[i], order_[j]);
+    position_[order_[i]] = static_cast<std::uint32_t>(i);
+    position_[order_[j]] = static_cast<std::uint32_t>(j);
     reordered_ = true;
     if (remembered_ == Remembered::kSetInOrder) remembered_ = Remembered::kSet;
   }
+  // The position in the current order of the plot with a stable number.
+  std::size_t positionOf(std::size_t index) const { return position_[index]; }
   // The plot with a stable number (below size()).
   Plot& byIndex(std::size_t index) { return *by_index_[index]; }
   const Plot& byIndex(std::size_t index) const { return *by_index_[index]; }
@@ -115,8 +119,9 @@ class PlotList {
   void selectedValues(Value value, std::vector<double>& values) const;
 
   std::vector<std::unique_ptr<Plot>> by_index_;
-  // The current order as stable numbers.
+  // The current order as stable numbers, and its inverse.
   std::vector<std::uint32_t> order_;
+  std::vector<std::uint32_t> position_;
   // Stable number of the first plot added with each id; answers findById
   // while the list is in insertion order or the id is unique.
   std::unordered_map<std::string, std::size_t> first_with_id_;

@@ -31,6 +31,18 @@ bool PlotSelection::hasAtLeast(std::size_t n) const {
   return total >= n;
 }
 
+std::size_t PlotSelection::nthSelected(std::size_t rank) const {
+  std::size_t w = 0;
+  for (;; ++w) {
+    const auto in_word = static_cast<std::size_t>(std::popcount(words_[w]));
+    if (rank < in_word) break;
+    rank -= in_word;
+  }
+  std::uint64_t word = words_[w];
+  for (; rank > 0; --rank) word &= word - 1;
+  return w * kWordBits + static_cast<std::size_t>(std::countr_zero(word));
+}
+
 void PlotSelection::deselectAll(std::span<const std::uint64_t> mask) {
   const std::size_t common = std::min(mask.size(), words_.size());
   for (std::size_t w = 0; w < common; ++w) words_[w] &= ~mask[w];

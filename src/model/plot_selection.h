@@ -41,6 +41,9 @@ class PlotSelection {
   std::size_t count() const;
   // Whether at least `n` plots are selected; counts only as far as needed.
   bool hasAtLeast(std::size_t n) const;
+  // The selected plot with `rank` selected plots below it; rank must be
+  // below count().
+  std::size_t nthSelected(std::size_t rank) const;
 
   // Word access for whole-word operations; word w holds plots 64w..64w+63,
   // plot 64w+k in bit k.

@@ -10,6 +10,7 @@
 #include "base/tavio_registry.h"
 #include "model/constraint.h"
 #include "model/exclusion_source.h"
+#include "model/neighbour_queries.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
 #include "model/plot_set.h"
@@ -145,11 +146,27 @@ void Sampler::indexEarlierSamples() {
 
 std::size_t Sampler::walk(PlotList& plots, std::span<const std::uint32_t> id_numbers,
                           ExclusionSource* distances, double d, SampleType sample_type) {
+  const auto enter = [&](std::uint32_t index) { return this->enter(index, id_numbers); };
+  const NeighbourQueries* queries = distances == nullptr ? nullptr : distances->neighbourQueries();
+  if (queries != nullptr && d >= 0) {
+    return neighbour_walk_.walk(plots, *queries, d, sample_type, options_.maximum_plots, enter);
+  }
   const std::size_t n = plots.size();
   if (selection_.size() != n) selection_ = PlotSelection(n);
   selection_.selectAll();
-  // `selection_` holds the plots not yet visited that are still selectable;
-  // the walk ends when none is left or the sample is full.
+  const auto take = [&](std::uint32_t index) {
+    selection_.deselect(index);
+    if (distances != nullptr) distances->exclude(index, d, sample_type, selection_);
+    return enter(index);
+  };
+  return sample_type == OUTSIDE ? walkOutside(plots, take) : walkInside(plots, take);
+}
+
+// `selection_` holds the plots not yet visited that are still selectable;
+// the walk ends when none is left or the sample is full.
+template <typename Take>
+std::size_t Sampler::walkOutside(PlotList& plots, const Take& take) {
+  const std::size_t n = plots.size();
   bool selectable = n > 0;
   std::size_t taken = 0;
   for (std::size_t i = 0; i < n && selectable && taken < options_.maximum_plots; ++i) {
@@ -157,20 +174,43 @@ std::size_t Sampler::walk(PlotList& plots, std::span<const std::uint32_t> id_num
     plots.swapPositions(i, j);
     const std::uint32_t index = plots.indexAt(i);
     if (!selection_.isSelected(index)) continue;
-    selection_.deselect(index);
-    if (distances != nullptr) distances->exclude(index, d, sample_type, selection_);
+    if (take(index)) ++taken;
     selectable = anySelected(selection_);
-    if (options_.unique_enforce) {
-      // A plot whose id an earlier sample used is taken back; what its
-      // exclusion step ruled out stays ruled out.
-      const std::uint32_t id_number = id_numbers[index];
-      if (used_ids_[id_number]) continue;
-      entry_ids_.push_back(id_number);
-    }
-    entries_.push_back(index);
-    ++taken;
   }
   return taken;
+}
+
+// In a uniform random order the next plot taken is the first one still
+// selectable: a uniform draw among the selectable plots. After the first
+// position, each take is drawn so, by rank in stable numbers, and moved to
+// the next position of the order.
+template <typename Take>
+std::size_t Sampler::walkInside(PlotList& plots, const Take& take) {
+  const std::size_t n = plots.size();
+  if (n == 0 || options_.maximum_plots == 0) return 0;
+  plots.swapPositions(0, static_cast<std::size_t>(random_below(static_cast<int>(n))));
+  std::size_t taken = take(plots.indexAt(0)) ? 1 : 0;
+  for (std::size_t position = 1; taken < options_.maximum_plots; ++position) {
+    const std::size_t selectable = selection_.count();
+    if (selectable == 0) break;
+    const std::size_t index =
+        selection_.nthSelected(static_cast<std::size_t>(random_below(static_cast<int>(selectable))));
+    plots.swapPositions(position, plots.positionOf(index));
+    if (take(static_cast<std::uint32_t>(index))) ++taken;
+  }
+  return taken;
+}
+
+bool Sampler::enter(std::uint32_t index, std::span<const std::uint32_t> id_numbers) {
+  if (options_.unique_enforce) {
+    // A plot whose id an earlier sample used is taken back; what its
+    // exclusion step ruled out stays ruled out.
+    const std::uint32_t id_number = id_numbers[index];
+    if (used_ids_[id_number]) return false;
+    entry_ids_.push_back(id_number);
+  }
+  entries_.push_back(index);
+  return true;
 }
 
 bool Sampler::repeatsEarlierSample() const {

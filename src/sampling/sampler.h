@@ -13,7 +13,9 @@
 // order is drawn lazily, one Fisher-Yates step ahead of the walk, and the walk
 // stops as soon as the maximum is reached or no selectable plot is left: the
 // rest of the list would only be deselected, and its order is not observable
-// because it holds no selected plot. The trial's selection lives in a bit set
+// because it holds no selected plot. A plot set whose distances can name the
+// plots near a taken one is walked by NeighbourWalk instead, at the cost of
+// the sample rather than of the set. The trial's selection lives in a bit set
 // over the plots' stable numbers; the flags are written once per call, and
 // the list changes only those of the previous and the new sample. The plot
 // list keeps the order and the flags; the Sampler keeps only its history and,
@@ -32,6 +34,7 @@
 #include "model/plot_selection.h"
 #include "model/plot_set_type.h"
 #include "model/sample_type.h"
+#include "sampling/neighbour_walk.h"
 
 namespace tavio {
 
@@ -99,6 +102,15 @@ class Sampler {
   // current sample and returns how many it took.
   std::size_t walk(PlotList& plots, std::span<const std::uint32_t> id_numbers,
                    ExclusionSource* distances, double d, SampleType sample_type);
+  // The walks over `selection_`, which holds every plot at the start;
+  // take(index) takes a plot and returns whether it counts.
+  template <typename Take>
+  std::size_t walkOutside(PlotList& plots, const Take& take);
+  template <typename Take>
+  std::size_t walkInside(PlotList& plots, const Take& take);
+  // Appends a taken plot to the current sample and returns true, or, in
+  // unique mode when an earlier sample used its id, returns false.
+  bool enter(std::uint32_t index, std::span<const std::uint32_t> id_numbers);
   // True when the sorted current sample equals an earlier sample.
   bool repeatsEarlierSample() const;
 
@@ -136,6 +148,8 @@ class Sampler {
   std::unordered_map<const PlotList*, std::vector<std::uint32_t>> list_id_numbers_;
   // Scratch selection of the current trial, over stable plot numbers.
   PlotSelection selection_;
+  // The trial of a plot set whose distances answer NeighbourQueries.
+  NeighbourWalk neighbour_walk_;
   // The current sample in the order of the list, kept while the duplicate
   // check sorts the sample.
   std::vector<std::uint32_t> in_list_order_;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sampler against a straightforward implementation of its algorithm: one
 // global pair list sorted by distance and walked for every exclusion
-// (comparing ids), plot flags, a full shuffle step at every position and a
-// history scanned in full. Both draw from the program's generator; given the
+// (comparing ids), plot flags, a full shuffle step at every position (OUTSIDE)
+// or a draw by rank among all plots still selected (INSIDE), and a history
+// scanned in full. Both draw from the program's generator; given the
 // same seed they must make the same decisions, call after call.
 //
 // The reference skips the shuffle steps once the rest of the walk can change
@@ -64,31 +65,10 @@ class ReferenceSampler {
     std::vector<std::size_t>& current = history_.back();
     for (std::uint32_t trial = 1;; ++trial) {
       current.clear();
-      int count = 0;
       std::fill(selected_.begin(), selected_.end(), true);
-      for (std::size_t i = 0; i < n; ++i) {
-        if (count < settings_.maximum && anySelectedFrom(i)) {
-          std::swap(order_[i],
-                    order_[i + static_cast<std::size_t>(random_below(static_cast<int>(n - i)))]);
-        }
-        const std::size_t p = order_[i];
-        if (selected_[p]) {
-          if (count < settings_.maximum) {
-            exclude(p, d, sample_type);
-            current.push_back(p);
-            ++count;
-          } else {
-            selected_[p] = false;
-          }
-        }
-        if (settings_.unique_enforce) {
-          if (currentSharesAnIdWithAnEarlierSample()) {
-            current.pop_back();
-            selected_[p] = false;
-            --count;
-          }
-          if (i == n - 1 && count < static_cast<int>(settings_.maximum) - 1) return no_unique;
-        }
+      const int count = sample_type == OUTSIDE ? walkInOrder(d) : drawInside(d);
+      if (settings_.unique_enforce && n > 0 && count < static_cast<int>(settings_.maximum) - 1) {
+        return no_unique;
       }
       if (settings_.duplicates_allowed || settings_.unique_enforce) return "";
       if (trial > static_cast<std::uint32_t>(settings_.retrials)) {
@@ -99,6 +79,63 @@ class ReferenceSampler {
         return "";
       }
     }
+  }
+
+  // OUTSIDE: a shuffle step at every position, taking each plot still
+  // selected; returns the plots taken.
+  int walkInOrder(double d) {
+    const std::size_t n = order_.size();
+    int count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (count < settings_.maximum && anySelectedFrom(i)) {
+        std::swap(order_[i],
+                  order_[i + static_cast<std::size_t>(random_below(static_cast<int>(n - i)))]);
+      }
+      const std::size_t p = order_[i];
+      if (!selected_[p]) continue;
+      if (count < settings_.maximum) {
+        count += take(p, d, OUTSIDE);
+      } else {
+        selected_[p] = false;
+      }
+    }
+    return count;
+  }
+
+  // INSIDE: the first position by a shuffle step, then each further take
+  // drawn by rank among the plots still selected, in stable-number order,
+  // and moved to the next position.
+  int drawInside(double d) {
+    const std::size_t n = order_.size();
+    if (n == 0 || settings_.maximum == 0) return 0;
+    std::swap(order_[0], order_[static_cast<std::size_t>(random_below(static_cast<int>(n)))]);
+    int count = take(order_[0], d, INSIDE);
+    for (std::size_t position = 1; count < settings_.maximum; ++position) {
+      std::vector<std::size_t> selectable;
+      for (std::size_t p = 0; p < n; ++p) {
+        if (selected_[p]) selectable.push_back(p);
+      }
+      if (selectable.empty()) break;
+      const std::size_t p =
+          selectable[static_cast<std::size_t>(random_below(static_cast<int>(selectable.size())))];
+      std::swap(order_[position], *std::find(order_.begin(), order_.end(), p));
+      count += take(p, d, INSIDE);
+    }
+    return count;
+  }
+
+  // Takes plot p: deselects it and what it rules out, and keeps it in the
+  // sample unless unique mode finds its id in an earlier sample. Returns
+  // the plots kept (0 or 1).
+  int take(std::size_t p, double d, SampleType sample_type) {
+    selected_[p] = false;
+    exclude(p, d, sample_type);
+    history_.back().push_back(p);
+    if (settings_.unique_enforce && currentSharesAnIdWithAnEarlierSample()) {
+      history_.back().pop_back();
+      return 0;
+    }
+    return 1;
   }
 
   const std::vector<std::size_t>& order() const { return order_; }

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// CellNeighbourIndex gives an index that files its plots in cells (the Index
+// of model/neighbour_exclusion.h, such as the planar grid or the geodesic
+// bands) the exclusion operations of a NeighbourIndex, written once for
+// every kind of coordinates. Index derives from CellNeighbourIndex<Index>;
+// its .cc file, which defines the cell walk, instantiates the class.
+#ifndef TAVIO_MODEL_CELL_NEIGHBOUR_INDEX_H_
+#define TAVIO_MODEL_CELL_NEIGHBOUR_INDEX_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/neighbour_index.h"
+
+namespace tavio {
+
+template <typename Index>
+class CellNeighbourIndex : public NeighbourIndex {
+ public:
+  void exclude(const PlotGroups& groups, std::uint32_t group, double d, SampleType side,
+               PlotSelection& selection) override;
+  void appendRuledOut(const PlotGroups& groups, std::uint32_t group, double d,
+                      std::vector<std::uint32_t>& out) const override;
+  void appendKept(const PlotGroups& groups, std::uint32_t group, double d,
+                  std::vector<std::uint32_t>& out) const override;
+  bool rulesOut(const PlotGroups& groups, std::uint32_t group, std::size_t j, double d,
+                SampleType side) const override;
+
+ private:
+  const Index& index() const { return static_cast<const Index&>(*this); }
+
+  // The plots an INSIDE step keeps, reused from step to step.
+  std::vector<std::uint32_t> kept_;
+};
+
+}  // namespace tavio
+
+#endif  // TAVIO_MODEL_CELL_NEIGHBOUR_INDEX_H_

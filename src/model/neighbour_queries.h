@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// NeighbourQueries is what a sampler needs to walk a large plot set lazily:
+// instead of clearing the excluded plots from a selection of every plot, it
+// asks which plots a taken plot rules out (OUTSIDE) or leaves (INSIDE), and
+// only among the plots near it. An ExclusionSource that files its plots by
+// place offers it; the answers are exactly those of the source's exclude().
+#ifndef TAVIO_MODEL_NEIGHBOUR_QUERIES_H_
+#define TAVIO_MODEL_NEIGHBOUR_QUERIES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/sample_type.h"
+
+namespace tavio {
+
+class NeighbourQueries {
+ public:
+  virtual ~NeighbourQueries() = default;
+
+  // OUTSIDE at d >= 0: appends to `out` every plot that exclude(taken, d)
+  // deselects from a selection of every plot, some possibly more than once.
+  // `taken` must be a plot of the source.
+  virtual void appendRuledOut(std::size_t taken, double d,
+                              std::vector<std::uint32_t>& out) const = 0;
+  // INSIDE at d >= 0: appends to `out`, once each, every plot that
+  // exclude(taken, d) leaves selected in a selection of every plot (the
+  // taken plot itself may be among them). `taken` must be a plot of the
+  // source.
+  virtual void appendKept(std::size_t taken, double d, std::vector<std::uint32_t>& out) const = 0;
+  // Whether exclude(taken, d, side) deselects `other`.
+  virtual bool rulesOut(std::size_t taken, std::size_t other, double d, SampleType side) const = 0;
+};
+
+}  // namespace tavio
+
+#endif  // TAVIO_MODEL_NEIGHBOUR_QUERIES_H_

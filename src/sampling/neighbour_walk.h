@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// NeighbourWalk is the sampler's trial for a plot set whose ExclusionSource
+// answers NeighbourQueries, such as a Plot-Plot set indexed by its
+// coordinates. It draws every sample with exactly the probability of the walk
+// over a selection of every plot (a uniform random order, taking each plot
+// that is still selectable), but its cost follows the sample, not the set:
+//
+// OUTSIDE draws the order lazily, one Fisher-Yates step per visited position
+// with the same random draws as that walk, so a fixed seed gives the same
+// samples. A take marks the unvisited plots it rules out, found among the
+// plots near it; a visited plot is taken unless marked, and the marks count
+// how many selectable plots are left. A sample that reaches the maximum
+// costs its visits and the plots near its takes; only one that ends below
+// the maximum visits every position, since it must show that none is left.
+//
+// INSIDE keeps, after the first take, only the plots it leaves selectable (all
+// within d of it) as
+// candidates, in stable-number order, and draws each further take among
+// those still selectable by rank, dropping what the take rules out, exactly
+// as the Sampler's INSIDE walk over a selection of every plot draws: the
+// same random draws give the same samples, at a cost that follows the
+// plots within d of the first take.
+//
+// Both leave the taken plots at the first positions of the list's order, in
+// the order taken, as the full walk does.
+#ifndef TAVIO_SAMPLING_NEIGHBOUR_WALK_H_
+#define TAVIO_SAMPLING_NEIGHBOUR_WALK_H_
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/random.h"
+#include "model/neighbour_queries.h"
+#include "model/plot_list.h"
+#include "model/sample_type.h"
+
+namespace tavio {
+
+class NeighbourWalk {
+ public:
+  // One trial over `plots`, whose stable numbers `queries` answers for, at
+  // d >= 0. Calls enter(index) for every plot taken, in the order taken;
+  // enter returns whether the plot counts towards `maximum` (a plot it
+  // refuses still rules out what it rules out). Returns the count.
+  template <typename Enter>
+  std::size_t walk(PlotList& plots, const NeighbourQueries& queries, double d, SampleType side,
+                   std::size_t maximum, Enter&& enter) {
+    return side == OUTSIDE ? walkOutside(plots, queries, d, maximum, enter)
+                           : walkInside(plots, queries, d, maximum, enter);
+  }
+
+ private:
+  template <typename Enter>
+  std::size_t walkOutside(PlotList& plots, const NeighbourQueries& queries, double d,
+                          std::size_t maximum, Enter& enter);
+  template <typename Enter>
+  std::size_t walkInside(PlotList& plots, const NeighbourQueries& queries, double d,
+                         std::size_t maximum, Enter& enter);
+
+  // Starts a trial over n plots with none marked.
+  void startTrial(std::size_t n);
+  bool isMarked(std::uint32_t index) const { return marks_[index] == trial_; }
+  void mark(std::uint32_t index) { marks_[index] = trial_; }
+  static std::size_t drawBelow(std::size_t n) {
+    return static_cast<std::size_t>(random_below(static_cast<int>(n)));
+  }
+
+  // The trial in which each plot was last marked; a new trial needs no
+  // clearing.
+  std::vector<std::uint32_t> marks_;
+  std::uint32_t trial_ = 0;
+  // The answers of the last query, reused from take to take.
+  std::vector<std::uint32_t> found_;
+};
+
+template <typename Enter>
+std::size_t NeighbourWalk::walkOutside(PlotList& plots, const NeighbourQueries& queries, double d,
+                                       std::size_t maximum, Enter& enter) {
+  const std::size_t n = plots.size();
+  startTrial(n);
+  std::size_t marked_ahead = 0;  // marked plots not yet visited
+  std::size_t taken = 0;
+  bool selectable = n > 0;
+  for (std::size_t i = 0; i < n && selectable && taken < maximum; ++i) {
+    plots.swapPositions(i, i + drawBelow(n - i));
+    const std::uint32_t index = plots.indexAt(i);
+    if (isMarked(index)) {
+      --marked_ahead;
+      continue;
+    }
+    found_.clear();
+    queries.appendRuledOut(index, d, found_);
+    for (const std::uint32_t other : found_) {
+      if (!isMarked(other) && plots.positionOf(other) > i) {
+        mark(other);
+        ++marked_ahead;
+      }
+    }
+    selectable = n - i - 1 > marked_ahead;
+    if (enter(index)) ++taken;
+  }
+  return taken;
+}
+
+template <typename Enter>
+std::size_t NeighbourWalk::walkInside(PlotList& plots, const NeighbourQueries& queries, double d,
+                                      std::size_t maximum, Enter& enter) {
+  const std::size_t n = plots.size();
+  if (n == 0 || maximum == 0) return 0;
+  plots.swapPositions(0, drawBelow(n));
+  const std::uint32_t first = plots.indexAt(0);
+  found_.clear();
+  queries.appendKept(first, d, found_);
+  std::erase(found_, first);
+  std::sort(found_.begin(), found_.end());
+  std::size_t taken = enter(first) ? 1 : 0;
+  for (std::size_t position = 1; !found_.empty() && taken < maximum; ++position) {
+    const std::uint32_t index = found_[drawBelow(found_.size())];
+    plots.swapPositions(position, plots.positionOf(index));
+    std::erase_if(found_, [&](std::uint32_t other) {
+      return other == index || queries.rulesOut(index, other, d, INSIDE);
+    });
+    if (enter(index)) ++taken;
+  }
+  return taken;
+}
+
+}  // namespace tavio
+
+#endif  // TAVIO_SAMPLING_NEIGHBOUR_WALK_H_
