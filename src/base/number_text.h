@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Texts assembled from pieces, and numbers appended to a text buffer with
-// std::to_chars in the forms the log, the messages and the result files use.
-// They give exactly the bytes of the matching printf conversions ("%d",
-// "%f", "%.10g") without printf's locale and format-string work, so that a
-// line is assembled in one reused buffer.
+// Texts assembled from pieces, and numbers appended to a text buffer in the
+// forms the log, the messages and the result files use. They give exactly
+// the bytes of the matching printf conversions ("%d", "%f", "%.10g") without
+// printf's locale and format-string work, so that a line is assembled in one
+// reused buffer. The decimal digits of the two floating-point forms come
+// from exact integer arithmetic on the double's bits wherever 128 bits hold
+// it (all but the very large and very small magnitudes), and from
+// std::to_chars elsewhere.
 #ifndef TAVIO_BASE_NUMBER_TEXT_H_
 #define TAVIO_BASE_NUMBER_TEXT_H_
 

@@ -74,6 +74,27 @@ std::vector<double> awkward_doubles() {
   }
   std::uniform_real_distribution<double> ordinary(-1e6, 1e6);
   for (int i = 0; i < 100000; ++i) values.push_back(ordinary(generator));
+  // Magnitudes of results, from 1e-25 to 1e45, and the doubles next to
+  // decimal ties of the tenth and of the sixth decimal digit there.
+  std::uniform_real_distribution<double> decade(-25, 45);
+  std::uniform_int_distribution<std::int64_t> digits(1'000'000'000, 9'999'999'999);
+  for (int i = 0; i < 100000; ++i) {
+    const double value = std::pow(10.0, decade(generator));
+    values.push_back(i % 2 == 0 ? value : -value);
+    const int exponent = static_cast<int>(std::floor(decade(generator)));
+    const double tie = (static_cast<double>(digits(generator)) + 0.5) * std::pow(10.0, exponent - 9);
+    const double sixth = (std::round(decade(generator) * 1e5) + 0.5) * 1e-6;
+    for (const double near : {tie, sixth}) {
+      values.push_back(near);
+      values.push_back(std::nextafter(near, 0.0));
+      values.push_back(std::nextafter(near, 1e300));
+    }
+  }
+  // Exact ties: halves of integers and dyadic fractions.
+  for (int i = 0; i < 4000; ++i) {
+    values.push_back(static_cast<double>(digits(generator)) + 0.5);
+    values.push_back(std::ldexp(static_cast<double>(i | 1), -(i % 30)));
+  }
   return values;
 }
 
