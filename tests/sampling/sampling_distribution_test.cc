@@ -23,9 +23,9 @@
 // which the sampler walks as any other source; the sizes of the samples and
 // how often each plot is taken must agree between the two.
 //
-// Seeds are fixed, so each test is repeatable; the thresholds on the
-// p-values are low enough that a faithful sampler passes them with any seed
-// but for a rare accident, while a biased draw fails by many orders of
+// Seeds are fixed, so each test is repeatable; the threshold on the
+// p-values is low enough that a faithful sampler passes with any seed but
+// for a rare accident, while a biased draw fails by many orders of
 // magnitude.
 #include <gsl/gsl_cdf.h>
 #include <gtest/gtest.h>
@@ -58,8 +58,10 @@
 namespace tavio::test {
 namespace {
 
-// A p-value below this fails a test.
-constexpr double kSignificance = 1e-4;
+// A p-value below this fails a test. Some thirty checks run at it, so that
+// a faithful sampler fails one with a chance of about 3 in 100,000 whenever
+// a change of its random draws moves the fixed seeds' samples.
+constexpr double kSignificance = 1e-6;
 
 // The stable numbers of a sample's plots in list order.
 using Sequence = std::vector<std::uint32_t>;
@@ -177,8 +179,26 @@ std::map<Sequence, double> exactDistribution(PlotList& plots, const Draw& draw) 
   return counts;
 }
 
+// The selected plots of `plots` as PlotList::selectedPlots hands them out,
+// and as a scan of the list's order finds them.
+Sequence handedOut(const PlotList& plots) {
+  Sequence sample;
+  for (const Plot* plot : plots.selectedPlots()) {
+    sample.push_back(static_cast<std::uint32_t>(plot->getIndex()));
+  }
+  return sample;
+}
+Sequence inListOrder(const PlotList& plots) {
+  Sequence sample;
+  for (std::size_t position = 0; position < plots.size(); ++position) {
+    if (plots.at(position).isSelected()) sample.push_back(plots.indexAt(position));
+  }
+  return sample;
+}
+
 // `count` samples of the plot set of `role` (Plot-Plot data), drawn with
-// duplicates allowed after seeding the generator with `seed`.
+// duplicates allowed after seeding the generator with `seed`. The list's
+// order must hold each sample as selectedPlots hands it out.
 std::vector<Sequence> drawSamples(SampleWorld& world, PlotRole role, const Draw& draw,
                                   std::uint32_t seed, int count) {
   const QuietLog quiet;
@@ -187,14 +207,13 @@ std::vector<Sequence> drawSamples(SampleWorld& world, PlotRole role, const Draw&
   const PlotList& plots = world.plots(plotSetName(PlotSetType::kPlotPlot, role));
   seed_random(seed);
   std::vector<Sequence> samples;
+  int out_of_order = 0;
   for (int k = 0; k < count; ++k) {
     sampler.sample(constraint, PlotSetType::kPlotPlot, role);
-    Sequence sample;
-    for (const Plot* plot : plots.selectedPlots()) {
-      sample.push_back(static_cast<std::uint32_t>(plot->getIndex()));
-    }
-    samples.push_back(std::move(sample));
+    samples.push_back(handedOut(plots));
+    if (samples.back() != inListOrder(plots)) ++out_of_order;
   }
+  EXPECT_EQ(out_of_order, 0) << "samples whose plots the list holds in another order";
   return samples;
 }
 
