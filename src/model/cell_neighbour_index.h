@@ -18,14 +18,14 @@ namespace tavio {
 template <typename Index>
 class CellNeighbourIndex : public NeighbourIndex {
  public:
-  void exclude(const PlotGroups& groups, std::uint32_t group, double d, SampleType side,
+  void exclude(const PlotGroups& groups, std::size_t taken, double d, SampleType side,
                PlotSelection& selection) override;
-  void appendRuledOut(const PlotGroups& groups, std::uint32_t group, double d,
+  void appendRuledOut(const PlotGroups& groups, std::size_t taken, double d,
                       std::vector<std::uint32_t>& out) const override;
-  void appendKept(const PlotGroups& groups, std::uint32_t group, double d,
+  void appendKept(const PlotGroups& groups, std::size_t taken, double d,
                   std::vector<std::uint32_t>& out) const override;
-  bool rulesOut(const PlotGroups& groups, std::uint32_t group, std::size_t j, double d,
-                SampleType side) const override;
+  void removeRuledOut(const PlotGroups& groups, std::size_t taken, double d, SampleType side,
+                              std::vector<std::uint32_t>& plots) const override;
 
  private:
   const Index& index() const { return static_cast<const Index&>(*this); }

@@ -25,8 +25,12 @@ constexpr double kRoundingMargin = 1e-9;
 }  // namespace
 
 CoordinateIndex::CoordinateIndex(const PlotList& plots) {
-  collectCoordinates(plots, xs_, ys_);
-  if (size() > 0) layOutGrid();
+  std::vector<double> xs;
+  std::vector<double> ys;
+  collectCoordinates(plots, xs, ys);
+  points_.reserve(xs.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) points_.push_back({xs[i], ys[i]});
+  if (size() > 0) layOutGrid(xs, ys);
   fileIntoCells();
 }
 
@@ -34,9 +38,9 @@ CoordinateIndex::CoordinateIndex(const PlotList& plots) {
 // side split into that many parts, which bounds the cell count at three times
 // their number plus one however elongated the area is. A spread too large
 // for a double, or all plots in one spot, gives one cell.
-void CoordinateIndex::layOutGrid() {
-  const auto [min_x, max_x] = std::minmax_element(xs_.begin(), xs_.end());
-  const auto [min_y, max_y] = std::minmax_element(ys_.begin(), ys_.end());
+void CoordinateIndex::layOutGrid(const std::vector<double>& xs, const std::vector<double>& ys) {
+  const auto [min_x, max_x] = std::minmax_element(xs.begin(), xs.end());
+  const auto [min_y, max_y] = std::minmax_element(ys.begin(), ys.end());
   min_x_ = *min_x;
   min_y_ = *min_y;
   magnitude_ = std::max({std::abs(*min_x), std::abs(*max_x), std::abs(*min_y), std::abs(*max_y)});
@@ -59,26 +63,22 @@ void CoordinateIndex::fileIntoCells() {
   std::vector<std::uint32_t> cell_of(count);
   cell_start_.assign(columns_ * rows_ + 1, 0);
   for (std::size_t i = 0; i < count; ++i) {
-    cell_of[i] = static_cast<std::uint32_t>(cellRow(ys_[i]) * columns_ + cellColumn(xs_[i]));
+    cell_of[i] =
+        static_cast<std::uint32_t>(cellRow(points_[i].y) * columns_ + cellColumn(points_[i].x));
     ++cell_start_[cell_of[i] + 1];
   }
   for (std::size_t c = 1; c < cell_start_.size(); ++c) cell_start_[c] += cell_start_[c - 1];
-  cell_plots_.resize(count);
-  cell_xs_.resize(count);
-  cell_ys_.resize(count);
+  cells_.resize(count);
   std::vector<std::uint32_t> next(cell_start_.begin(), cell_start_.end() - 1);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t k = next[cell_of[i]]++;
-    cell_plots_[k] = static_cast<std::uint32_t>(i);
-    cell_xs_[k] = xs_[i];
-    cell_ys_[k] = ys_[i];
+    cells_[next[cell_of[i]]++] = {points_[i].x, points_[i].y, static_cast<std::uint32_t>(i)};
   }
 }
 
 // Rounding is symmetric (a - b is exactly -(b - a), and squaring drops the
 // sign), so the distance does not depend on which plot comes first.
 double CoordinateIndex::distance(std::size_t i, std::size_t j) const {
-  return planarDistance(xs_[i], ys_[i], xs_[j], ys_[j]);
+  return planarDistance(points_[i].x, points_[i].y, points_[j].x, points_[j].y);
 }
 
 void CoordinateIndex::sampleDistances(std::span<const std::size_t> numbers,
@@ -87,8 +87,8 @@ void CoordinateIndex::sampleDistances(std::span<const std::size_t> numbers,
   sample_xs_.resize(k);
   sample_ys_.resize(k);
   for (std::size_t a = 0; a < k; ++a) {
-    sample_xs_[a] = xs_[numbers[a]];
-    sample_ys_[a] = ys_[numbers[a]];
+    sample_xs_[a] = points_[numbers[a]].x;
+    sample_ys_[a] = points_[numbers[a]].y;
   }
   for (std::size_t a = 0; a < k; ++a) {
     double* row = matrix.data() + a * k;
@@ -112,8 +112,9 @@ std::size_t CoordinateIndex::cellRow(double y) const {
 // out.
 CoordinateIndex::CellRange CoordinateIndex::regionAround(std::size_t plot, double d) const {
   const double reach = d + kRoundingMargin * (d + magnitude_);
-  return {cellColumn(xs_[plot] - reach), cellColumn(xs_[plot] + reach), cellRow(ys_[plot] - reach),
-          cellRow(ys_[plot] + reach)};
+  const Point& p = points_[plot];
+  return {cellColumn(p.x - reach), cellColumn(p.x + reach), cellRow(p.y - reach),
+          cellRow(p.y + reach)};
 }
 
 double CoordinateIndex::plotsIn(const CellRange& range) const {
@@ -123,13 +124,13 @@ double CoordinateIndex::plotsIn(const CellRange& range) const {
 
 template <typename F>
 void CoordinateIndex::forEachCandidate(const CellRange& range, std::size_t plot, F&& f) const {
-  const double x = xs_[plot];
-  const double y = ys_[plot];
+  const Point p = points_[plot];
   for (std::size_t row = range.first_row; row <= range.last_row; ++row) {
     const std::size_t first_cell = row * columns_ + range.first_column;
     const std::size_t last_cell = row * columns_ + range.last_column;
     for (std::uint32_t k = cell_start_[first_cell]; k < cell_start_[last_cell + 1]; ++k) {
-      f(cell_plots_[k], [&] { return planarDistance(x, y, cell_xs_[k], cell_ys_[k]); });
+      const CellEntry& entry = cells_[k];
+      f(entry.plot, [&] { return planarDistance(p.x, p.y, entry.x, entry.y); });
     }
   }
 }

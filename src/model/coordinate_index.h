@@ -30,7 +30,7 @@ class CoordinateIndex : public CellNeighbourIndex<CoordinateIndex> {
   // or more plots and one lacks a coordinate.
   explicit CoordinateIndex(const PlotList& plots);
 
-  std::size_t size() const override { return xs_.size(); }
+  std::size_t size() const override { return points_.size(); }
   // The distance of plots i and j as calculateDistance gives it for the
   // entry (earlier plot, later plot).
   double distance(std::size_t i, std::size_t j) const override;
@@ -61,13 +61,23 @@ class CoordinateIndex : public CellNeighbourIndex<CoordinateIndex> {
   }
 
  private:
-  void layOutGrid();
+  void layOutGrid(const std::vector<double>& xs, const std::vector<double>& ys);
   void fileIntoCells();
   std::size_t cellColumn(double x) const;
   std::size_t cellRow(double y) const;
 
-  std::vector<double> xs_;
-  std::vector<double> ys_;
+  // A plot's coordinates, and a plot as its cell files it: the cell scan
+  // reads one entry per plot and no other array.
+  struct Point {
+    double x, y;
+  };
+  struct CellEntry {
+    double x, y;
+    std::uint32_t plot;
+  };
+
+  // By stable number.
+  std::vector<Point> points_;
   double min_x_ = 0;
   double min_y_ = 0;
   // Largest coordinate magnitude, the scale of the rounding errors.
@@ -75,14 +85,10 @@ class CoordinateIndex : public CellNeighbourIndex<CoordinateIndex> {
   double cell_size_ = 1;
   std::size_t columns_ = 1;
   std::size_t rows_ = 1;
-  // Plots of cell (column, row) are cell_plots_[cell_start_[c]..cell_start_[c+1])
+  // Plots of cell (column, row) are cells_[cell_start_[c]..cell_start_[c+1])
   // with c = row * columns_ + column, in ascending stable number.
   std::vector<std::uint32_t> cell_start_;
-  std::vector<std::uint32_t> cell_plots_;
-  // The coordinates in the order of cell_plots_, so that a cell is scanned
-  // without jumping around in memory.
-  std::vector<double> cell_xs_;
-  std::vector<double> cell_ys_;
+  std::vector<CellEntry> cells_;
   // The coordinates of the last sample asked for, kept from sample to sample.
   mutable std::vector<double> sample_xs_;
   mutable std::vector<double> sample_ys_;

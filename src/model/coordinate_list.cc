@@ -14,9 +14,8 @@ CoordinateList::CoordinateList(const PlotList& plots, CoordinateKind kind)
 
 void CoordinateList::exclude(std::size_t taken_index, double d, SampleType side,
                              PlotSelection& selection) {
-  const std::uint32_t group = groups_.groupOf(taken_index);
-  if (group == PlotGroups::kNoGroup) return;
-  index_->exclude(groups_, group, d, side, selection);
+  if (taken_index >= index_->size()) return;
+  index_->exclude(groups_, taken_index, d, side, selection);
 }
 
 // The index computes a pair's distance for the entry (earlier plot, later
@@ -32,17 +31,17 @@ void CoordinateList::sampleDistances(std::span<const std::size_t> numbers,
 
 void CoordinateList::appendRuledOut(std::size_t taken, double d,
                                     std::vector<std::uint32_t>& out) const {
-  index_->appendRuledOut(groups_, groups_.groupOf(taken), d, out);
+  index_->appendRuledOut(groups_, taken, d, out);
 }
 
 void CoordinateList::appendKept(std::size_t taken, double d,
                                 std::vector<std::uint32_t>& out) const {
-  index_->appendKept(groups_, groups_.groupOf(taken), d, out);
+  index_->appendKept(groups_, taken, d, out);
 }
 
-bool CoordinateList::rulesOut(std::size_t taken, std::size_t other, double d,
-                              SampleType side) const {
-  return index_->rulesOut(groups_, groups_.groupOf(taken), other, d, side);
+void CoordinateList::removeRuledOut(std::size_t taken, double d, SampleType side,
+                                    std::vector<std::uint32_t>& plots) const {
+  index_->removeRuledOut(groups_, taken, d, side, plots);
 }
 
 }  // namespace tavio

@@ -42,7 +42,8 @@ class CoordinateList final : public ExclusionSource, public NeighbourQueries {
 
   void appendRuledOut(std::size_t taken, double d, std::vector<std::uint32_t>& out) const override;
   void appendKept(std::size_t taken, double d, std::vector<std::uint32_t>& out) const override;
-  bool rulesOut(std::size_t taken, std::size_t other, double d, SampleType side) const override;
+  void removeRuledOut(std::size_t taken, double d, SampleType side,
+                      std::vector<std::uint32_t>& plots) const override;
 
  private:
   PlotGroups groups_;

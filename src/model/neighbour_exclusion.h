@@ -71,71 +71,89 @@ struct SelectionTarget {
   std::size_t wordCount() const { return selection.words().size(); }
 };
 
-// Whether member `member` of `group` deselects plot j when their entry lies
-// on the excluded side: j has another id, or the member is the earlier of two
-// twins (the entry then names the member first and the walk deselects its
-// second plot). `twins` says whether the group has more than one member; a
-// plot whose id is unique is its own group, which spares the group look-ups.
-inline bool partners(const PlotGroups& groups, std::uint32_t group, bool twins,
-                     std::size_t member, std::size_t j) {
-  return twins ? groups.groupOf(j) != group || member < j : member != j;
-}
+// The group of a taken plot as the exclusion rule sees it. A plot j is
+// deselected by member g when their entry lies on the excluded side and j is
+// g's partner there: j has another id, or g is the earlier of the two twins
+// (the entry then names g first and the walk deselects its second plot).
+// When every id is distinct, each plot is its own group and no group is
+// looked up, which spares a walk over a large set the memory accesses.
+class TakenGroup {
+ public:
+  TakenGroup(const PlotGroups& groups, std::size_t taken)
+      : groups_(groups),
+        taken_(static_cast<std::uint32_t>(taken)),
+        group_(groups.allDistinct() ? PlotGroups::kNoGroup : groups.groupOf(taken)),
+        twins_(group_ != PlotGroups::kNoGroup && groups.members(group_).size() > 1) {}
 
-// Whether a taken plot of `group` deselects plot j.
+  // The stable numbers of the group, ascending.
+  std::span<const std::uint32_t> members() const {
+    return group_ == PlotGroups::kNoGroup ? std::span<const std::uint32_t>(&taken_, 1)
+                                          : groups_.members(group_);
+  }
+  bool hasTwins() const { return twins_; }
+  // Whether `member` deselects plot j when their entry lies on the excluded
+  // side.
+  bool partners(std::size_t member, std::size_t j) const {
+    return twins_ ? groups_.groupOf(j) != group_ || member < j : member != j;
+  }
+
+ private:
+  const PlotGroups& groups_;
+  std::uint32_t taken_;
+  std::uint32_t group_;
+  bool twins_;
+};
+
+// Whether the taken plot deselects plot j.
 template <typename Index>
-bool rulesOut(const Index& index, const PlotGroups& groups, std::uint32_t group, std::size_t j,
-              double d, SampleType side) {
-  const auto members = groups.members(group);
-  const bool twins = members.size() > 1;
+bool rulesOut(const Index& index, const TakenGroup& taken, std::size_t j, double d,
+              SampleType side) {
+  const auto members = taken.members();
   return std::any_of(members.begin(), members.end(), [&](std::uint32_t member) {
-    return partners(groups, group, twins, member, j) &&
+    return taken.partners(member, j) &&
            onExcludedSide(index.distanceAgainst(member, j, d), d, side);
   });
 }
 
-// OUTSIDE at d >= 0: f(j) for every plot j with wanted(j) that a taken plot
-// of `group` deselects; each lies within d of a member, and one near several
+// OUTSIDE at d >= 0: f(j) for every plot j with wanted(j) that the taken
+// plot deselects; each lies within d of a member, and one near several
 // members may come more than once. wanted(j) is asked before any distance.
 template <typename Index, typename Wanted, typename F>
-void forEachRuledOutWithin(const Index& index, const PlotGroups& groups, std::uint32_t group,
-                           double d, Wanted&& wanted, F&& f) {
-  const auto members = groups.members(group);
-  const bool twins = members.size() > 1;
-  for (const std::uint32_t member : members) {
+void forEachRuledOutWithin(const Index& index, const TakenGroup& taken, double d, Wanted&& wanted,
+                           F&& f) {
+  for (const std::uint32_t member : taken.members()) {
     index.forEachCandidate(index.regionAround(member, d), member, [&](std::size_t j, auto distance) {
-      if (wanted(j) && partners(groups, group, twins, member, j) && distance() <= d) f(j);
+      if (wanted(j) && taken.partners(member, j) && distance() <= d) f(j);
     });
   }
 }
 
-// INSIDE at d >= 0: f(j) once for every plot j with wanted(j) that a taken
-// plot of `group` leaves selected. Each lies within d of the group's first
+// INSIDE at d >= 0: f(j) once for every plot j with wanted(j) that the
+// taken plot leaves selected. Each lies within d of the group's first
 // member: a plot of another id must lie nearer than d to every member, a
 // twin nearer than d to every earlier member, and the first member stays.
 template <typename Index, typename Wanted, typename F>
-void forEachKeptWithin(const Index& index, const PlotGroups& groups, std::uint32_t group,
-                       double d, Wanted&& wanted, F&& f) {
-  const auto members = groups.members(group);
-  const std::uint32_t first = members.front();
-  const bool twins = members.size() > 1;
+void forEachKeptWithin(const Index& index, const TakenGroup& taken, double d, Wanted&& wanted,
+                       F&& f) {
+  const std::uint32_t first = taken.members().front();
   index.forEachCandidate(index.regionAround(first, d), first, [&](std::size_t j, auto distance) {
     if (!wanted(j)) return;
-    const bool kept =
-        twins ? !rulesOut(index, groups, group, j, d, INSIDE) : j == first || distance() < d;
+    const bool kept = taken.hasTwins() ? !rulesOut(index, taken, j, d, INSIDE)
+                                       : j == first || distance() < d;
     if (kept) f(j);
   });
 }
 
-// Deselects from `selection` what a taken plot of `group` rules out. The
-// region walks above serve whenever the region holds fewer plots than are
-// still selected; otherwise every selected plot is tested. `kept` is the
-// caller's scratch storage, reused from call to call: a trial runs this for
-// every plot it takes.
+// Deselects from `selection` what the taken plot rules out. The region
+// walks above serve whenever the region holds fewer plots than are still
+// selected; otherwise every selected plot is tested. `kept` is the caller's
+// scratch storage, reused from call to call: a trial runs this for every
+// plot it takes.
 template <typename Index>
-void exclude(const Index& index, const PlotGroups& groups, std::uint32_t group, double d,
-             SampleType side, PlotSelection& selection, std::vector<std::uint32_t>& kept) {
+void exclude(const Index& index, const TakenGroup& taken, double d, SampleType side,
+             PlotSelection& selection, std::vector<std::uint32_t>& kept) {
   SelectionTarget target{selection};
-  const auto members = groups.members(group);
+  const auto members = taken.members();
   auto selected = [&](std::size_t j) { return target.isSelected(j); };
   if (d >= 0 && side == INSIDE) {
     // INSIDE keeps the selected plots nearer than d: collect those and drop
@@ -143,7 +161,7 @@ void exclude(const Index& index, const PlotGroups& groups, std::uint32_t group, 
     const auto region = index.regionAround(members.front(), d);
     if (target.hasAtLeast(index.plotsIn(region) + static_cast<double>(target.wordCount()))) {
       kept.clear();
-      forEachKeptWithin(index, groups, group, d, selected,
+      forEachKeptWithin(index, taken, d, selected,
                         [&](std::size_t j) { kept.push_back(static_cast<std::uint32_t>(j)); });
       target.keepOnly(kept);
       return;
@@ -155,13 +173,12 @@ void exclude(const Index& index, const PlotGroups& groups, std::uint32_t group, 
       visited += index.plotsIn(index.regionAround(member, d));
     }
     if (target.hasAtLeast(visited)) {
-      forEachRuledOutWithin(index, groups, group, d, selected,
-                            [&](std::size_t j) { target.deselect(j); });
+      forEachRuledOutWithin(index, taken, d, selected, [&](std::size_t j) { target.deselect(j); });
       return;
     }
   }
   target.forEachSelected([&](std::size_t j) {
-    if (rulesOut(index, groups, group, j, d, side)) target.deselect(j);
+    if (rulesOut(index, taken, j, d, side)) target.deselect(j);
   });
 }
 
@@ -170,31 +187,36 @@ void exclude(const Index& index, const PlotGroups& groups, std::uint32_t group, 
 namespace tavio {
 
 template <typename Index>
-void CellNeighbourIndex<Index>::exclude(const PlotGroups& groups, std::uint32_t group, double d,
+void CellNeighbourIndex<Index>::exclude(const PlotGroups& groups, std::size_t taken, double d,
                                         SampleType side, PlotSelection& selection) {
-  neighbour_exclusion::exclude(index(), groups, group, d, side, selection, kept_);
+  neighbour_exclusion::exclude(index(), neighbour_exclusion::TakenGroup(groups, taken), d, side,
+                               selection, kept_);
 }
 
 template <typename Index>
-void CellNeighbourIndex<Index>::appendRuledOut(const PlotGroups& groups, std::uint32_t group,
+void CellNeighbourIndex<Index>::appendRuledOut(const PlotGroups& groups, std::size_t taken,
                                                double d, std::vector<std::uint32_t>& out) const {
   neighbour_exclusion::forEachRuledOutWithin(
-      index(), groups, group, d, [](std::size_t) { return true; },
+      index(), neighbour_exclusion::TakenGroup(groups, taken), d, [](std::size_t) { return true; },
       [&](std::size_t j) { out.push_back(static_cast<std::uint32_t>(j)); });
 }
 
 template <typename Index>
-void CellNeighbourIndex<Index>::appendKept(const PlotGroups& groups, std::uint32_t group,
-                                           double d, std::vector<std::uint32_t>& out) const {
+void CellNeighbourIndex<Index>::appendKept(const PlotGroups& groups, std::size_t taken, double d,
+                                           std::vector<std::uint32_t>& out) const {
   neighbour_exclusion::forEachKeptWithin(
-      index(), groups, group, d, [](std::size_t) { return true; },
+      index(), neighbour_exclusion::TakenGroup(groups, taken), d, [](std::size_t) { return true; },
       [&](std::size_t j) { out.push_back(static_cast<std::uint32_t>(j)); });
 }
 
 template <typename Index>
-bool CellNeighbourIndex<Index>::rulesOut(const PlotGroups& groups, std::uint32_t group,
-                                         std::size_t j, double d, SampleType side) const {
-  return neighbour_exclusion::rulesOut(index(), groups, group, j, d, side);
+void CellNeighbourIndex<Index>::removeRuledOut(const PlotGroups& groups, std::size_t taken,
+                                               double d, SampleType side,
+                                               std::vector<std::uint32_t>& plots) const {
+  const neighbour_exclusion::TakenGroup group(groups, taken);
+  std::erase_if(plots, [&](std::uint32_t j) {
+    return neighbour_exclusion::rulesOut(index(), group, j, d, side);
+  });
 }
 
 }  // namespace tavio

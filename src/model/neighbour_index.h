@@ -38,25 +38,26 @@ class NeighbourIndex {
                                std::span<double> matrix) const;
 
   // Deselects what the walk of the full pair list (entries with the earlier
-  // plot first) deselects around a taken plot of `group`: every plot of
-  // another group whose distance to a member lies on the excluded side of d
-  // (within d for OUTSIDE, at d or beyond for INSIDE), and every member that
-  // lies so from an earlier member.
-  virtual void exclude(const PlotGroups& groups, std::uint32_t group, double d, SampleType side,
+  // plot first) deselects around the plot `taken` (a known plot): every
+  // plot of another id whose distance to a member of the taken plot's id
+  // group lies on the excluded side of d (within d for OUTSIDE, at d or
+  // beyond for INSIDE), and every member that lies so from an earlier
+  // member.
+  virtual void exclude(const PlotGroups& groups, std::size_t taken, double d, SampleType side,
                        PlotSelection& selection) = 0;
 
-  // The questions of a lazy walk (NeighbourQueries), for a taken plot of
-  // `group`, each answered as exclude() would decide it on a selection of
+  // The questions of a lazy walk (NeighbourQueries) for the plot `taken`,
+  // each answered as exclude() would decide it on a selection of
   // every plot. OUTSIDE at d >= 0: appends the plots deselected, possibly
   // more than once.
-  virtual void appendRuledOut(const PlotGroups& groups, std::uint32_t group, double d,
+  virtual void appendRuledOut(const PlotGroups& groups, std::size_t taken, double d,
                               std::vector<std::uint32_t>& out) const = 0;
   // INSIDE at d >= 0: appends once each the plots left selected.
-  virtual void appendKept(const PlotGroups& groups, std::uint32_t group, double d,
+  virtual void appendKept(const PlotGroups& groups, std::size_t taken, double d,
                           std::vector<std::uint32_t>& out) const = 0;
-  // Whether plot j is deselected.
-  virtual bool rulesOut(const PlotGroups& groups, std::uint32_t group, std::size_t j, double d,
-                        SampleType side) const = 0;
+  // Removes from `plots`, keeping the order of the rest, those deselected.
+  virtual void removeRuledOut(const PlotGroups& groups, std::size_t taken, double d, SampleType side,
+                              std::vector<std::uint32_t>& plots) const = 0;
 };
 
 // The index of `plots` for coordinates of `kind`. Throws the TavioException

@@ -29,8 +29,10 @@ class NeighbourQueries {
   // taken plot itself may be among them). `taken` must be a plot of the
   // source.
   virtual void appendKept(std::size_t taken, double d, std::vector<std::uint32_t>& out) const = 0;
-  // Whether exclude(taken, d, side) deselects `other`.
-  virtual bool rulesOut(std::size_t taken, std::size_t other, double d, SampleType side) const = 0;
+  // Removes from `plots`, keeping the order of the rest, every plot that
+  // exclude(taken, d, side) deselects.
+  virtual void removeRuledOut(std::size_t taken, double d, SampleType side,
+                              std::vector<std::uint32_t>& plots) const = 0;
 };
 
 }  // namespace tavio

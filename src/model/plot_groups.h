@@ -37,6 +37,9 @@ class PlotGroups {
   std::uint32_t groupOf(std::size_t index) const {
     return index < group_of_.size() ? group_of_[index] : kNoGroup;
   }
+  // Whether every stable number is a known plot of its own group (no id
+  // repeats).
+  bool allDistinct() const { return count() == group_of_.size(); }
   // The group of plots with this id, if any.
   std::optional<std::uint32_t> findGroup(std::string_view id) const;
   // The stable numbers of a group, ascending.

@@ -9,7 +9,9 @@
 // with the same random draws as that walk, so a fixed seed gives the same
 // samples. A take marks the unvisited plots it rules out, found among the
 // plots near it; a visited plot is taken unless marked, and the marks count
-// how many selectable plots are left. A sample that reaches the maximum
+// how many selectable plots are left. The marks are kept in a small table
+// (TrialMarks), so that a take costs no accesses to arrays over every plot
+// beyond those of its own shuffle step. A sample that reaches the maximum
 // costs its visits and the plots near its takes; only one that ends below
 // the maximum visits every position, since it must show that none is left.
 //
@@ -35,6 +37,7 @@
 #include "model/neighbour_queries.h"
 #include "model/plot_list.h"
 #include "model/sample_type.h"
+#include "sampling/trial_marks.h"
 
 namespace tavio {
 
@@ -59,18 +62,12 @@ class NeighbourWalk {
   std::size_t walkInside(PlotList& plots, const NeighbourQueries& queries, double d,
                          std::size_t maximum, Enter& enter);
 
-  // Starts a trial over n plots with none marked.
-  void startTrial(std::size_t n);
-  bool isMarked(std::uint32_t index) const { return marks_[index] == trial_; }
-  void mark(std::uint32_t index) { marks_[index] = trial_; }
   static std::size_t drawBelow(std::size_t n) {
     return static_cast<std::size_t>(random_below(static_cast<int>(n)));
   }
 
-  // The trial in which each plot was last marked; a new trial needs no
-  // clearing.
-  std::vector<std::uint32_t> marks_;
-  std::uint32_t trial_ = 0;
+  // The OUTSIDE trial's visited and ruled-out plots.
+  TrialMarks marks_;
   // The answers of the last query, reused from take to take.
   std::vector<std::uint32_t> found_;
 };
@@ -78,27 +75,30 @@ class NeighbourWalk {
 template <typename Enter>
 std::size_t NeighbourWalk::walkOutside(PlotList& plots, const NeighbourQueries& queries, double d,
                                        std::size_t maximum, Enter& enter) {
+  using Mark = TrialMarks::Mark;
   const std::size_t n = plots.size();
-  startTrial(n);
-  std::size_t marked_ahead = 0;  // marked plots not yet visited
+  marks_.startTrial();
+  std::size_t ruled_out_ahead = 0;  // ruled-out plots not yet visited
   std::size_t taken = 0;
   bool selectable = n > 0;
   for (std::size_t i = 0; i < n && selectable && taken < maximum; ++i) {
     plots.swapPositions(i, i + drawBelow(n - i));
     const std::uint32_t index = plots.indexAt(i);
-    if (isMarked(index)) {
-      --marked_ahead;
+    const bool ruled_out = marks_.get(index) == Mark::kRuledOut;
+    marks_.set(index, Mark::kVisited);
+    if (ruled_out) {
+      --ruled_out_ahead;
       continue;
     }
     found_.clear();
     queries.appendRuledOut(index, d, found_);
     for (const std::uint32_t other : found_) {
-      if (!isMarked(other) && plots.positionOf(other) > i) {
-        mark(other);
-        ++marked_ahead;
+      if (marks_.get(other) == Mark::kNone) {
+        marks_.set(other, Mark::kRuledOut);
+        ++ruled_out_ahead;
       }
     }
-    selectable = n - i - 1 > marked_ahead;
+    selectable = n - i - 1 > ruled_out_ahead;
     if (enter(index)) ++taken;
   }
   return taken;
@@ -119,9 +119,8 @@ std::size_t NeighbourWalk::walkInside(PlotList& plots, const NeighbourQueries& q
   for (std::size_t position = 1; !found_.empty() && taken < maximum; ++position) {
     const std::uint32_t index = found_[drawBelow(found_.size())];
     plots.swapPositions(position, plots.positionOf(index));
-    std::erase_if(found_, [&](std::uint32_t other) {
-      return other == index || queries.rulesOut(index, other, d, INSIDE);
-    });
+    std::erase(found_, index);
+    queries.removeRuledOut(index, d, INSIDE, found_);
     if (enter(index)) ++taken;
   }
   return taken;

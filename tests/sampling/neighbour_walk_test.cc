@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The lazy neighbour walk of coordinate plot sets against the walk over a
+// selection of every plot. The same coordinate list is sampled once as
+// itself and once behind a source that forwards only exclude() and
+// distance(), which the sampler walks the full way; with the same seed both
+// must take the same plots in the same order and leave the list in the same
+// order, call after call. The sets are large enough (3,000 plots on a small
+// lattice, so that many pairs lie at exactly d) for a trial that ends below
+// the maximum to visit more plots than the walk's marks table first holds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/logging.h"
+#include "base/random.h"
+#include "base/tavio_registry.h"
+#include "model/constraint.h"
+#include "model/coordinate_list.h"
+#include "model/exclusion_source.h"
+#include "model/plot.h"
+#include "model/plot_list.h"
+#include "model/plot_set.h"
+#include "model/plot_set_type.h"
+#include "sampling/sampler.h"
+
+namespace tavio::test {
+namespace {
+
+// Answers exclude() and distance() from a coordinate list, but offers no
+// neighbour queries, so that the sampler takes its walk over a selection.
+class SelectionOnlySource final : public ExclusionSource {
+ public:
+  explicit SelectionOnlySource(std::unique_ptr<CoordinateList> inner) : inner_(std::move(inner)) {}
+  void exclude(std::size_t taken, double d, SampleType side, PlotSelection& selection) override {
+    inner_->exclude(taken, d, side, selection);
+  }
+  double distance(std::size_t first, std::size_t second) const override {
+    return inner_->distance(first, second);
+  }
+
+ private:
+  std::unique_ptr<CoordinateList> inner_;
+};
+
+struct Site {
+  std::string id;
+  double x;
+  double y;
+};
+
+std::vector<Site> latticeSites(std::size_t count, bool repeated_ids) {
+  std::mt19937 rng(99);
+  std::vector<Site> sites;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t id = repeated_ids && i % 7 == 3 ? i - 3 : i;
+    sites.push_back({"P" + std::to_string(id), static_cast<double>(rng() % 120),
+                     static_cast<double>(rng() % 120)});
+  }
+  return sites;
+}
+
+// One plot set with a sampler; `lazy` keeps the coordinate list as it is.
+class World {
+ public:
+  World(const std::vector<Site>& sites, bool lazy, const SamplerOptions& options)
+      : sets_(registry_), sampler_(registry_, options) {
+    auto plots = std::make_unique<PlotList>();
+    for (const Site& site : sites) plots->add(std::make_unique<Plot>(site.id, site.x, site.y));
+    plots_ = plots.get();
+    auto coordinates = std::make_unique<CoordinateList>(*plots);
+    std::unique_ptr<ExclusionSource> source =
+        lazy ? std::unique_ptr<ExclusionSource>(std::move(coordinates))
+             : std::make_unique<SelectionOnlySource>(std::move(coordinates));
+    sets_.add(std::make_unique<PlotSet>(std::move(plots), std::move(source),
+                                        PlotSetType::kPlotPlot, kPlotPlotPredictorSetName));
+  }
+
+  // Draws a sample; the stable numbers of the taken plots in list order,
+  // then the whole order of the list.
+  std::vector<std::uint32_t> sample(const DistanceConstraint& constraint) {
+    sampler_.sample(constraint, PlotSetType::kPlotPlot, PlotRole::kPredictor);
+    std::vector<std::uint32_t> outcome;
+    for (const Plot* plot : plots_->selectedPlots()) {
+      outcome.push_back(static_cast<std::uint32_t>(plot->getIndex()));
+    }
+    outcome.push_back(UINT32_MAX);
+    for (std::size_t position = 0; position < plots_->size(); ++position) {
+      outcome.push_back(plots_->indexAt(position));
+    }
+    return outcome;
+  }
+
+ private:
+  TavioRegistry registry_;
+  PlotSetList sets_;
+  Sampler sampler_;
+  PlotList* plots_ = nullptr;
+};
+
+struct WalkCase {
+  const char* label;
+  SampleType side;
+  std::vector<double> distances;  // the constraints, used by turns
+  std::uint16_t maximum;
+  bool repeated_ids;
+  bool duplicates_allowed;
+};
+
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.label; }
+
+class NeighbourWalkTest : public testing::TestWithParam<WalkCase> {};
+
+TEST_P(NeighbourWalkTest, TakesWhatTheSelectionWalkTakes) {
+  const WalkCase& c = GetParam();
+  Logging::set_level(LogLevel::kError);
+  const std::vector<Site> sites = latticeSites(3000, c.repeated_ids);
+  const SamplerOptions options{c.maximum, 50, c.duplicates_allowed, false};
+  World lazy(sites, true, options);
+  World full(sites, false, options);
+  for (int call = 0; call < 24; ++call) {
+    SCOPED_TRACE(testing::Message() << "call " << call);
+    const DistanceConstraint constraint("DISTANCE", c.distances[call % c.distances.size()], 1.0,
+                                        c.side);
+    seed_random(static_cast<std::uint32_t>(call + 1));
+    const auto from_lazy = lazy.sample(constraint);
+    seed_random(static_cast<std::uint32_t>(call + 1));
+    ASSERT_EQ(from_lazy, full.sample(constraint));
+  }
+  Logging::set_level(LogLevel::kDebug);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NeighbourWalkTest,
+    testing::Values(
+        // Samples that end below the maximum visit every plot; the small d
+        // between them lets later trials touch few plots again.
+        WalkCase{"outside_to_the_end", OUTSIDE, {3, 0.5, 40}, 65535, false, true},
+        WalkCase{"outside_full_samples", OUTSIDE, {5, 2}, 25, false, false},
+        WalkCase{"outside_twins", OUTSIDE, {4, 1}, 65535, true, true},
+        WalkCase{"inside_to_the_end", INSIDE, {5, 12}, 65535, false, true},
+        WalkCase{"inside_full_samples", INSIDE, {20}, 6, false, false},
+        WalkCase{"inside_twins", INSIDE, {6, 0}, 65535, true, true}),
+    [](const testing::TestParamInfo<WalkCase>& info) { return info.param.label; });
+
+}  // namespace
+}  // namespace tavio::test
