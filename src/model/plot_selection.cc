@@ -2,8 +2,19 @@
 #include "model/plot_selection.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace tavio {
+
+// The counting operations run at every step of a walk. Built for a target
+// without a population-count instruction, std::popcount is a library call
+// per word; so they are also built for processors that have one, and the
+// loader picks the version that the processor runs.
+#if defined(__x86_64__) && !defined(__POPCNT__)
+#define TAVIO_COUNTING [[gnu::target_clones("popcnt", "default")]]
+#else
+#define TAVIO_COUNTING
+#endif
 
 PlotSelection::PlotSelection(std::size_t size) : size_(size), words_(wordsFor(size), 0) {}
 
@@ -16,13 +27,13 @@ void PlotSelection::selectAll() {
 
 void PlotSelection::clear() { std::fill(words_.begin(), words_.end(), 0); }
 
-std::size_t PlotSelection::count() const {
+TAVIO_COUNTING std::size_t PlotSelection::count() const {
   std::size_t total = 0;
   for (std::uint64_t word : words_) total += static_cast<std::size_t>(std::popcount(word));
   return total;
 }
 
-bool PlotSelection::hasAtLeast(std::size_t n) const {
+TAVIO_COUNTING bool PlotSelection::hasAtLeast(std::size_t n) const {
   std::size_t total = 0;
   for (std::uint64_t word : words_) {
     if (total >= n) return true;
@@ -31,7 +42,7 @@ bool PlotSelection::hasAtLeast(std::size_t n) const {
   return total >= n;
 }
 
-std::size_t PlotSelection::nthSelected(std::size_t rank) const {
+TAVIO_COUNTING std::size_t PlotSelection::nthSelected(std::size_t rank) const {
   std::size_t w = 0;
   for (;; ++w) {
     const auto in_word = static_cast<std::size_t>(std::popcount(words_[w]));

@@ -367,13 +367,13 @@ void OutputWriter::write_anova(std::string& line) const {
   }
 }
 
-void OutputWriter::write_selected_plots(std::string& line) const {
+void OutputWriter::write_selected_plots(std::string& line) {
   const IterationView& controller = registry_.getController();
   const PlotSetList* sets = registry_.getPlotSetList();
   const PlotSetType type = controller.getPlotSetType();
   if (type == PlotSetType::kPlotBuffer) {
     if (const PlotList* plots = find_plots(sets, type, PlotRole::kPredictor)) {
-      for (const Plot* plot : plots->selectedPlots()) write_field(line, plot->getId());
+      plot_id_fields_.append(line, *plots, plots->selectedPlots());
     }
     return;
   }
@@ -387,10 +387,8 @@ void OutputWriter::write_selected_plots(std::string& line) const {
   const std::size_t pairs =
       std::min({static_cast<std::size_t>(std::max(controller.getNumberOfSelectedPlots(), 0)),
                 predictor_plots.size(), response_plots.size()});
-  for (std::size_t pair = 0; pair < pairs; ++pair) {
-    line.append("P_").append(predictor_plots[pair]->getId()).append("/R_");
-    write_field(line, response_plots[pair]->getId());
-  }
+  plot_id_fields_.append_pairs(line, *predictors, predictor_plots, *responses, response_plots,
+                               pairs);
 }
 
 void OutputWriter::write_moran_record(std::uint16_t iteration) {

@@ -31,6 +31,7 @@
 
 #include "base/tavio_registry.h"
 #include "model/sample_type.h"
+#include "output/plot_id_fields.h"
 #include "output/result_file_checks.h"
 
 namespace tavio {
@@ -134,7 +135,7 @@ class OutputWriter {
   void write_constraint(std::string& line);
   void write_regression(std::string& line) const;
   void write_anova(std::string& line) const;
-  void write_selected_plots(std::string& line) const;
+  void write_selected_plots(std::string& line);
   void write_moran_record(std::uint16_t iteration);
   // Writes the lines held for the raw and the Moran file and flushes them;
   // throws a TavioException as flush_written does.
@@ -175,6 +176,7 @@ class OutputWriter {
     std::string text;
   };
   ConstraintText constraint_text_;
+  PlotIdFields plot_id_fields_;
   bool aggregated_header_pending_ = true;
   bool raw_header_pending_ = true;
   bool moran_header_pending_ = true;

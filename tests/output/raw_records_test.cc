@@ -128,6 +128,50 @@ TEST_F(RawRecordsTest, PlotPlotRunsPairTheKthSelectedPlotsOfBothSets) {
                                    "2,YES,NO," + values + "P_3/R_2,\n");
 }
 
+// Ids of any length reach the plot columns whole: ids of up to 15 bytes,
+// and lists that hold an id of 16 bytes or more, in either set.
+TEST_F(RawRecordsTest, PlotIdsOfAnyLengthAreWrittenWhole) {
+  const std::string fits = "abcdefghijklmno";
+  const std::string longer = "abcdefghijklmnop";
+  const struct {
+    const char* name;
+    std::string predictor, response;
+  } cases[] = {{"both fit", fits, "x"}, {"long predictor", longer, "x"}, {"long response", "x", longer}};
+  const std::string values = "DISTANCE,OUTSIDE,50,2,100,1.234568,-12.250000,2,1234.56789,0.0001,"
+                             "1e-05,1e+10,123456789,0.5,-0.7071067812,";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const PlotSetType type : {PlotSetType::kPlotBuffer, PlotSetType::kPlotPlot}) {
+      TavioRegistry registry;
+      FakeController controller{registry};
+      controller.constraint = &constraint_;
+      controller.regression = &regression_;
+      controller.anova = &anova_;
+      controller.selected_plots = 2;
+      controller.plot_set_type = type;
+      PlotSetList sets(registry);
+      if (type == PlotSetType::kPlotBuffer) {
+        add_plot_set(sets, kPlotBufferSetName, type,
+                     {{c.predictor.c_str(), true}, {"7", false}, {c.response.c_str(), true}});
+      } else {
+        add_plot_set(sets, kPlotPlotPredictorSetName, type,
+                     {{"1", true}, {c.predictor.c_str(), true}});
+        add_plot_set(sets, kPlotPlotResponseSetName, type,
+                     {{c.response.c_str(), true}, {"2", true}});
+      }
+      const std::string plots = type == PlotSetType::kPlotBuffer
+                                    ? c.predictor + "," + c.response + ","
+                                    : "P_1/R_" + c.response + ",P_" + c.predictor + "/R_2,";
+      base_ = directory_.path(std::string(c.name) + std::to_string(static_cast<int>(type)));
+      OutputWriter writer(registry, base_, false, false, true, false, samples_, {}, input_, console_);
+      writer.write_raw_statistics(1);
+      writer.write_raw_statistics(2);
+      EXPECT_EQ(raw_file(writer), std::string(kHeader) + "1,NO,YES," + values + plots + "\n" +
+                                      "2,NO,YES," + values + plots + "\n");
+    }
+  }
+}
+
 // Columns 4 to 18 for unavailable or unusable values; no plot set exists,
 // so no plot columns follow.
 struct InvalidCase {

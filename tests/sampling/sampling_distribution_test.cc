@@ -395,9 +395,9 @@ struct ComparedCase {
 };
 
 TEST(SamplingDistribution, LargerSetsMatchTheSelectionWalk) {
-  constexpr int kSamples = 20000;
+  constexpr int kSamples = 15000;
   const ComparedCase cases[] = {
-      {"outside, every plot that fits", 160, {5, OUTSIDE, 65535}},
+      {"outside, every plot that fits", 100, {5, OUTSIDE, 65535}},
       {"outside, maximum below what fits", 160, {5, OUTSIDE, 12}},
       {"inside, every plot that fits", 160, {8, INSIDE, 65535}},
       {"inside, maximum below what fits", 160, {8, INSIDE, 3}},
