@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/logging.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <vector>
 
@@ -13,16 +17,50 @@ namespace tavio {
 
 namespace {
 
-// The log stream lives for the whole program. It is opened during static
+// The log file, opened for appending. A line is flushed by being written:
+// each goes to the file in one write(2) call, with no stream buffer between.
+class LogFile {
+ public:
+  explicit LogFile(const std::string& name) { open(name, false); }
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
+  ~LogFile() { close(); }
+
+  // Closes the file and opens `name` for appending, emptied first when
+  // `truncate` is set; without a file, later lines are dropped.
+  void open(const std::string& name, bool truncate) {
+    close();
+    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (truncate ? O_TRUNC : 0),
+                 0666);
+  }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  // Writes all of `text`; a write error drops the rest of it.
+  void write(std::string_view text) const {
+    while (fd_ >= 0 && !text.empty()) {
+      const ssize_t written = ::write(fd_, text.data(), text.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return;
+      text.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// The log file lives for the whole program. It is opened during static
 // initialisation through this function-local static, so that it exists
 // before main and before any other static object logs.
-std::ofstream& log_stream() {
-  static std::ofstream stream(std::string(Logging::kDefaultLogFile), std::ios::app);
-  return stream;
+LogFile& log_file() {
+  static LogFile file{std::string(Logging::kDefaultLogFile)};
+  return file;
 }
 
-// Opens the stream before main runs even when nothing logs during start-up.
-[[maybe_unused]] const bool kLogOpenedAtStart = (log_stream(), true);
+// Opens the file before main runs even when nothing logs during start-up.
+[[maybe_unused]] const bool kLogOpenedAtStart = (log_file(), true);
 
 bool is_control(char c) {
   const auto byte = static_cast<unsigned char>(c);
@@ -45,18 +83,24 @@ std::string stamp_text(const char* format, const std::tm& t) {
 
 // Every log line carries the stamp of its second; lines come in bursts of
 // thousands a second, so the text is formatted once per second.
-const std::string& current_log_stamp() {
-  static std::time_t stamped_second = -1;
-  static std::string stamp;
+struct LogStamp {
+  std::time_t second = -1;
+  std::string text;
+};
+
+const LogStamp& current_stamp() {
+  static LogStamp stamp;
   const std::time_t now = std::time(nullptr);
-  if (now != stamped_second) {
+  if (now != stamp.second) {
     std::tm local{};
     localtime_r(&now, &local);
-    stamp = Logging::log_time_stamp_text(local);
-    stamped_second = now;
+    stamp.text = Logging::log_time_stamp_text(local);
+    stamp.second = now;
   }
   return stamp;
 }
+
+const std::string& current_log_stamp() { return current_stamp().text; }
 
 // A log line held while hold_debug is in force; `kept` lines are written at
 // every level.
@@ -76,11 +120,7 @@ HeldDebug& held_debug() {
   return held;
 }
 
-void write_line(const std::string& line) {
-  std::ofstream& stream = log_stream();
-  stream.write(line.data(), static_cast<std::streamsize>(line.size()));
-  stream.flush();
-}
+void write_line(std::string_view line) { log_file().write(line); }
 
 }  // namespace
 
@@ -121,13 +161,8 @@ void Logging::set_destination(const std::string& name) {
     error("Logging::set_destination(", name, ") cannot access logfile for rotation!");
     return;
   }
-  std::ofstream& stream = log_stream();
-  if (static_cast<long long>(status.st_size) > kRestartSize) {
-    stream.close();
-    stream.clear();
-    stream.open(name, std::ios::out | std::ios::trunc);
-  }
-  stream << "\n\n";
+  if (static_cast<long long>(status.st_size) > kRestartSize) log_file().open(name, true);
+  write_line("\n\n");
 }
 
 void Logging::write_to_log_and_console(ConsoleLine kind, const std::string& message,
@@ -150,27 +185,38 @@ void Logging::write_to_log_and_console(ConsoleLine kind, const std::string& mess
 }
 
 void Logging::write_info(bool with_prefix, const std::string& message) {
-  std::ofstream& stream = log_stream();
-  if (with_prefix) stream << "INFO " << current_log_stamp();
-  stream << message;
-  stream.flush();
+  if (!with_prefix) {
+    write_line(message);
+    return;
+  }
+  std::string line("INFO ");
+  line.append(current_log_stamp()).append(message);
+  write_line(line);
 }
 
 // The run writes thousands of DEBUG lines a second: each is assembled in
-// these buffers, which keep their storage from line to line.
+// this buffer, which keeps its storage from line to line, and its level word
+// and stamp while the second lasts.
 std::string& Logging::debug_line() {
-  static std::string message;
-  message.clear();
-  return message;
+  static std::string line;
+  static std::time_t line_second = -1;
+  static std::size_t prefix_length = 0;
+  const LogStamp& stamp = current_stamp();
+  if (stamp.second != line_second) {
+    line.assign("DEBUG ").append(stamp.text);
+    line_second = stamp.second;
+    prefix_length = line.size();
+  } else {
+    line.resize(prefix_length);
+  }
+  return line;
 }
 
-void Logging::write_debug(std::string& message) {
-  static std::string line;
-  line.assign("DEBUG ").append(current_log_stamp());
+void Logging::write_debug(std::string& line, std::size_t message_start) {
+  const std::string_view message = std::string_view(line).substr(message_start);
   if (needs_escapes(message)) {
-    line.append(printable(message));
-  } else {
-    line.append(message);
+    const std::string escaped = printable(message);
+    line.replace(message_start, std::string::npos, escaped);
   }
   line.push_back('\n');
   if (held_debug().holding) {
@@ -180,17 +226,28 @@ void Logging::write_debug(std::string& message) {
   }
 }
 
-void Logging::open(const std::string& name) {
-  std::ofstream& stream = log_stream();
-  stream.close();
-  stream.clear();
-  stream.open(name, std::ios::app);
-}
+void Logging::open(const std::string& name) { log_file().open(name, false); }
 
-void Logging::close() { log_stream().close(); }
+void Logging::close() { log_file().close(); }
 
 bool needs_escapes(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), is_control);
+  // Every DEBUG line is checked, so the bytes are looked at eight at a time:
+  // a word has a byte below `limit` (at most 0x80) exactly when
+  // (word - limit * ones) & ~word & highs is not zero.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const auto has_byte_below = [](std::uint64_t word, std::uint64_t limit) {
+    return ((word - limit * kOnes) & ~word & kHighs) != 0;
+  };
+  std::size_t at = 0;
+  for (; at + sizeof(std::uint64_t) <= text.size(); at += sizeof(std::uint64_t)) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    // 0x7F is the one control byte above the others: in word ^ 0x7F..7F it
+    // is the zero byte.
+    if (has_byte_below(word, 0x20) || has_byte_below(word ^ (0x7F * kOnes), 1)) return true;
+  }
+  return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), is_control);
 }
 
 std::string printable(std::string_view text) {

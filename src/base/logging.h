@@ -2,9 +2,9 @@
 // Logging is the process-wide trace of a run: one log file ("tavio23.log" in
 // the working directory, opened for appending before main runs) with the
 // levels ERROR, INFO and DEBUG, and WARNING and DETAIL lines, which every
-// level writes. Every line carries a local time stamp and is flushed at once;
-// ERROR, WARNING and DETAIL lines also go to the console. Components call the
-// static operations directly.
+// level writes. Every line carries a local time stamp and reaches the file at
+// once, in one write call; ERROR, WARNING and DETAIL lines also go to the
+// console. Components call the static operations directly.
 //
 // Messages are built from pieces written one after the other: texts,
 // integers (in decimal) and Decimals (a float in fixed notation with six
@@ -36,13 +36,13 @@ enum class LogLevel {
 
 class Logging {
  public:
-  // Name of the log file the stream is opened on before main runs.
+  // Name of the log file opened before main runs.
   static constexpr std::string_view kDefaultLogFile = "tavio23.log";
   // A log larger than this many bytes is restarted empty by set_destination.
   static constexpr long long kRestartSize = 10'000'000;
 
   // Records `name`; when the file is larger than kRestartSize, reopens the log
-  // stream on it truncated. Then writes "\n\n" to set this run's lines apart.
+  // on it truncated. Then writes "\n\n" to set this run's lines apart.
   // An unreadable file is reported with an ERROR line and changes nothing.
   static void set_destination(const std::string& name);
 
@@ -89,8 +89,9 @@ class Logging {
   template <typename... Pieces>
   static void debug_at_every_level(const Pieces&... pieces) {
     std::string& line = debug_line();
+    const std::size_t message_start = line.size();
     append_pieces(line, pieces...);
-    write_debug(line);
+    write_debug(line, message_start);
   }
 
   // Sets the level of the lines that follow. While DEBUG lines are held
@@ -105,9 +106,9 @@ class Logging {
   // WARNING line is held with them, and kept at every level.
   static void hold_debug();
 
-  // Closes the log stream and opens it again on `name`, for appending.
+  // Closes the log file and opens `name` instead, for appending.
   static void open(const std::string& name);
-  // Flushes and closes the log stream; later lines are dropped.
+  // Closes the log file; later lines are dropped.
   static void close();
 
   // Writes "[MM/DD/YYYY hh:mm:ss] " for the current local time to `out`.
@@ -126,8 +127,9 @@ class Logging {
     append_pieces(text, pieces...);
     return text;
   }
-  // The buffer of the DEBUG line being assembled, emptied; write_debug
-  // completes it with the stamp, escapes and the line end.
+  // The buffer of the DEBUG line being assembled, holding its level word and
+  // stamp; the message follows, and write_debug completes the line with its
+  // escapes and the line end.
   static std::string& debug_line();
   // The lines that go to the console as well as to the log.
   enum class ConsoleLine { kError, kWarning, kDetail };
@@ -136,7 +138,7 @@ class Logging {
   static void write_to_log_and_console(ConsoleLine kind, const std::string& message,
                                        bool to_console = true);
   static void write_info(bool with_prefix, const std::string& message);
-  static void write_debug(std::string& message);
+  static void write_debug(std::string& line, std::size_t message_start);
   static void release_held_debug();
 
   static inline LogLevel level_ = LogLevel::kDebug;

@@ -84,6 +84,20 @@ TEST(Logging, ErrorAndDebugLinesEscapeControlBytes) {
                                                     "DEBUG escape-test " + escaped}));
 }
 
+// Lines are checked eight bytes at a time: every byte value is judged alike
+// at every position of a word and of the rest after the last whole word.
+TEST(Logging, EveryControlByteIsFoundWhereverItStands) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const bool control = byte < 0x20 || byte == 0x7F;
+    for (std::size_t position = 0; position < 19; ++position) {
+      std::string text(19, 'a');
+      text[position] = static_cast<char>(byte);
+      ASSERT_EQ(needs_escapes(text), control) << "byte " << byte << " at " << position;
+      ASSERT_EQ(printable(text) != text, control) << "byte " << byte << " at " << position;
+    }
+  }
+}
+
 // Below DEBUG a debug call writes nothing, INFO goes at ERROR, and the lines
 // that every level keeps and ERROR lines are still written.
 TEST(Logging, LevelsDecideWhichLinesAreWritten) {

@@ -5,7 +5,7 @@
 // plots leaves it: take each plot that is still selectable, exclude what it
 // rules out, stop at the maximum.
 //
-// On sets of six or seven plots the exact distribution comes from walking
+// On sets of seven plots the exact distribution comes from walking
 // every order of the plots, with the exclusions of a pair list of every two
 // plots (the rule itself, independent of the coordinate index). A sample is
 // the sequence of its plots in list order, as the plots' selected flags and
@@ -18,10 +18,11 @@
 // list in the order of the last call, or reserves a position, shows there
 // even where each sample alone looks right.
 //
-// On larger sets the same plots are sampled once through their coordinate
-// list and once through a source that only forwards the exclusions to one,
-// which the sampler walks as any other source; the sizes of the samples and
-// how often each plot is taken must agree between the two.
+// On larger sets the same plots are sampled through their coordinate list,
+// through a source that only forwards the exclusions to one, which the
+// sampler walks as any other source, and by the walk itself over orders
+// shuffled here; the sizes of the samples and how often each plot is taken
+// must agree among the three.
 //
 // Seeds are fixed, so each test is repeatable; the threshold on the
 // p-values is low enough that a faithful sampler passes with any seed but
@@ -78,8 +79,8 @@ struct Draw {
   std::uint16_t maximum;
 };
 
-// Seven plots at integer coordinates with ten pairs at exactly 5 and two at
-// exactly 6, the two thresholds the tests use.
+// Seven plots at integer coordinates with eight pairs at exactly 5 and two
+// at exactly 6, the two thresholds the tests use.
 Layout sevenPlots() {
   return {{"P0", "P1", "P2", "P3", "P4", "P5", "P6"},
           {{0, 0}, {3, 4}, {6, 0}, {0, 5}, {9, 4}, {6, 8}, {3, 9}}};
@@ -143,40 +144,74 @@ class ForwardingSource final : public ExclusionSource {
   std::unique_ptr<ExclusionSource> target_;
 };
 
-// The probability of every sample the walk can leave, from walking every
-// order of `plots` with the exclusions of the full pair list (the earlier
-// plot of each pair first).
-std::map<Sequence, double> exactDistribution(PlotList& plots, const Draw& draw) {
-  const std::size_t n = plots.size();
-  DistanceList rule;
-  for (std::size_t a = 0; a < n; ++a) {
-    for (std::size_t b = a + 1; b < n; ++b) {
-      const Plot& first = plots.byIndex(a);
-      const Plot& second = plots.byIndex(b);
-      rule.add(Distance(planarDistance(first.getX(), first.getY(), second.getX(), second.getY()),
-                        &plots.byIndex(a), &plots.byIndex(b)));
+// The pair list of every two plots of `plots`, the earlier plot first, with
+// their planar distances: the exclusion rule as the walk states it.
+std::unique_ptr<DistanceList> pairList(PlotList& plots) {
+  auto pairs = std::make_unique<DistanceList>();
+  for (std::size_t a = 0; a < plots.size(); ++a) {
+    for (std::size_t b = a + 1; b < plots.size(); ++b) {
+      Plot& first = plots.byIndex(a);
+      Plot& second = plots.byIndex(b);
+      pairs->add(Distance(planarDistance(first.getX(), first.getY(), second.getX(), second.getY()),
+                          &first, &second));
     }
   }
-  std::vector<std::uint32_t> order(n);
+  return pairs;
+}
+
+// The walk over one order of stable numbers: every plot still selectable
+// is taken and rules out what `rule` says, up to the maximum.
+Sequence walkInOrder(std::span<const std::uint32_t> order, ExclusionSource& rule,
+                     const Draw& draw, PlotSelection& selection) {
+  selection.selectAll();
+  Sequence sample;
+  for (std::uint32_t index : order) {
+    if (sample.size() == draw.maximum) break;
+    if (!selection.isSelected(index)) continue;
+    selection.deselect(index);
+    rule.exclude(index, draw.d, draw.side, selection);
+    sample.push_back(index);
+  }
+  return sample;
+}
+
+// The probability of every sample the walk can leave, from walking every
+// order of `plots`.
+std::map<Sequence, double> exactDistribution(PlotList& plots, const Draw& draw) {
+  const std::unique_ptr<DistanceList> rule = pairList(plots);
+  std::vector<std::uint32_t> order(plots.size());
   std::iota(order.begin(), order.end(), 0);
   std::map<Sequence, double> counts;
   double orders = 0;
-  PlotSelection selection(n);
+  PlotSelection selection(plots.size());
   do {
-    selection.selectAll();
-    Sequence sample;
-    for (std::uint32_t index : order) {
-      if (sample.size() == draw.maximum) break;
-      if (!selection.isSelected(index)) continue;
-      selection.deselect(index);
-      rule.exclude(index, draw.d, draw.side, selection);
-      sample.push_back(index);
-    }
-    ++counts[sample];
+    ++counts[walkInOrder(order, *rule, draw, selection)];
     ++orders;
   } while (std::next_permutation(order.begin(), order.end()));
   for (auto& [sample, count] : counts) count /= orders;
   return counts;
+}
+
+// `count` samples of the walk over `plots`, each over a fresh order that a
+// complete Fisher-Yates shuffle draws from the program's generator, seeded
+// with `seed`.
+std::vector<Sequence> walkShuffledOrders(PlotList& plots, const Draw& draw, std::uint32_t seed,
+                                         int count) {
+  const std::unique_ptr<DistanceList> rule = pairList(plots);
+  const std::size_t n = plots.size();
+  std::vector<std::uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  PlotSelection selection(n);
+  seed_random(seed);
+  std::vector<Sequence> samples;
+  for (int k = 0; k < count; ++k) {
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      const auto j = i + static_cast<std::size_t>(random_below(static_cast<int>(n - i)));
+      std::swap(order[i], order[j]);
+    }
+    samples.push_back(walkInOrder(order, *rule, draw, selection));
+  }
+  return samples;
 }
 
 // The selected plots of `plots` as PlotList::selectedPlots hands them out,
@@ -394,7 +429,7 @@ struct ComparedCase {
   Draw draw;
 };
 
-TEST(SamplingDistribution, LargerSetsMatchTheSelectionWalk) {
+TEST(SamplingDistribution, LargerSetsMatchTheSelectionWalkAndShuffledOrders) {
   constexpr int kSamples = 15000;
   const ComparedCase cases[] = {
       {"outside, every plot that fits", 100, {5, OUTSIDE, 65535}},
@@ -415,10 +450,15 @@ TEST(SamplingDistribution, LargerSetsMatchTheSelectionWalk) {
         std::make_unique<ForwardingSource>(std::make_unique<CoordinateList>(forwarded)));
     const std::vector<Sequence> direct =
         drawSamples(world, PlotRole::kPredictor, c.draw, seed++, kSamples);
-    const std::vector<Sequence> walked =
-        drawSamples(world, PlotRole::kResponse, c.draw, seed++, kSamples);
-    EXPECT_GT(sameSizesPValue(direct, walked), kSignificance);
-    EXPECT_GT(sameInclusionPValue(direct, walked, c.plots), kSignificance);
+    const std::pair<const char*, std::vector<Sequence>> references[] = {
+        {"the selection walk", drawSamples(world, PlotRole::kResponse, c.draw, seed++, kSamples)},
+        {"the walk over shuffled orders", walkShuffledOrders(forwarded, c.draw, seed++, kSamples)},
+    };
+    for (const auto& [reference, samples] : references) {
+      EXPECT_GT(sameSizesPValue(direct, samples), kSignificance) << "sizes against " << reference;
+      EXPECT_GT(sameInclusionPValue(direct, samples, c.plots), kSignificance)
+          << "plots taken against " << reference;
+    }
   }
 }
 
