@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "observers/summaries.h"
 
+#include <cmath>
+
 namespace tavio {
 
 namespace columns = aggregated_columns;
@@ -12,9 +14,15 @@ floatlist summary_of(const floatlist& runs) {
   at(Summary::kMean) = runs.mean();
   at(Summary::kMin) = runs.min();
   at(Summary::kMax) = runs.max();
-  at(Summary::kVariance) = runs.variance();
-  at(Summary::kConfidence) = runs.confidence();
-  at(Summary::kStandardError) = runs.std_error();
+  // The standard error and the confidence half-width come from the one
+  // variance, as floatlist::std_error and floatlist::confidence make them,
+  // so that a summary passes over the runs once for it instead of three times.
+  const double variance = runs.variance();
+  const int valid = runs.count_valid();
+  const double standard_error = valid == 0 ? 0.0 : std::sqrt(variance) / std::sqrt(valid);
+  at(Summary::kVariance) = variance;
+  at(Summary::kConfidence) = standard_error * 1.96;
+  at(Summary::kStandardError) = standard_error;
   return summary;
 }
 

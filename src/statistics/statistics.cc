@@ -204,7 +204,7 @@ void Statistics::anova(const double* y, const double* fitted, int n, float slope
   analysis.setSST(sum_of_squares(ys, [y_mean](std::size_t) { return y_mean; }));
 
   const std::span<const double> fs(fitted, fitted != nullptr ? ys.size() : 0);
-  if (fs.size() == ys.size() && std::all_of(fs.begin(), fs.end(), is_valid)) {
+  if (fs.size() == ys.size() && std::all_of(fs.begin(), fs.end(), [](double f) { return is_valid(f); })) {
     analysis.setSSR(sum_of_squares(fs, [y_mean](std::size_t) { return y_mean; }));
     analysis.setSSE(sum_of_squares(ys, [fs](std::size_t i) { return fs[i]; }));
   } else {
