@@ -19,6 +19,11 @@ int next_random();
 // A value drawn uniformly from 0 to n - 1 (n >= 1; any n up to 2^30). Draws as
 // many generator values as needed, rejecting the biased remainder.
 int random_below(int n);
+// What random_below(n) will return next, without drawing it: the generator
+// values it takes are given back, so the next draws are the same whether or
+// not a value was peeked. Lets a caller fetch what the next draw needs
+// before it decides to make it.
+int peek_random_below(int n);
 
 }  // namespace tavio
 

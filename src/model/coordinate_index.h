@@ -38,6 +38,7 @@ class CoordinateIndex : public CellNeighbourIndex<CoordinateIndex> {
   // over its pairs runs without calls.
   void sampleDistances(std::span<const std::size_t> numbers,
                        std::span<double> matrix) const override;
+  void prefetch(std::size_t plot) const override { __builtin_prefetch(points_.data() + plot); }
 
 
   // The grid as the shared exclusion walk sees it (model/neighbour_exclusion.h).

@@ -44,6 +44,7 @@ class CoordinateList final : public ExclusionSource, public NeighbourQueries {
   void appendKept(std::size_t taken, double d, std::vector<std::uint32_t>& out) const override;
   void removeRuledOut(std::size_t taken, double d, SampleType side,
                       std::vector<std::uint32_t>& plots) const override;
+  void prefetch(std::size_t plot) const override { index_->prefetch(plot); }
 
  private:
   PlotGroups groups_;

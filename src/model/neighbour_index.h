@@ -55,6 +55,9 @@ class NeighbourIndex {
   // INSIDE at d >= 0: appends once each the plots left selected.
   virtual void appendKept(const PlotGroups& groups, std::size_t taken, double d,
                           std::vector<std::uint32_t>& out) const = 0;
+  // Hints that the plot will be asked about soon; an index may fetch its
+  // data into the cache meanwhile.
+  virtual void prefetch(std::size_t) const {}
   // Removes from `plots`, keeping the order of the rest, those deselected.
   virtual void removeRuledOut(const PlotGroups& groups, std::size_t taken, double d, SampleType side,
                               std::vector<std::uint32_t>& plots) const = 0;

@@ -29,6 +29,9 @@ class NeighbourQueries {
   // taken plot itself may be among them). `taken` must be a plot of the
   // source.
   virtual void appendKept(std::size_t taken, double d, std::vector<std::uint32_t>& out) const = 0;
+  // Hints that a question about `plot` may follow soon, so that what it
+  // needs can be fetched into the cache meanwhile.
+  virtual void prefetch(std::size_t plot) const = 0;
   // Removes from `plots`, keeping the order of the rest, every plot that
   // exclude(taken, d, side) deselects.
   virtual void removeRuledOut(std::size_t taken, double d, SampleType side,

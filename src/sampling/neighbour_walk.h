@@ -65,6 +65,9 @@ class NeighbourWalk {
   static std::size_t drawBelow(std::size_t n) {
     return static_cast<std::size_t>(random_below(static_cast<int>(n)));
   }
+  static std::size_t peekBelow(std::size_t n) {
+    return static_cast<std::size_t>(peek_random_below(static_cast<int>(n)));
+  }
 
   // The OUTSIDE trial's visited and ruled-out plots.
   TrialMarks marks_;
@@ -84,6 +87,10 @@ std::size_t NeighbourWalk::walkOutside(PlotList& plots, const NeighbourQueries& 
   for (std::size_t i = 0; i < n && selectable && taken < maximum; ++i) {
     plots.swapPositions(i, i + drawBelow(n - i));
     const std::uint32_t index = plots.indexAt(i);
+    // The plot the next visit will look at, fetched while this one is
+    // handled; the peek leaves the random draws as they are, and a swap of
+    // this visit that moves another plot there costs only a useless fetch.
+    if (i + 1 < n) queries.prefetch(plots.indexAt(i + 1 + peekBelow(n - i - 1)));
     const bool ruled_out = marks_.get(index) == Mark::kRuledOut;
     marks_.set(index, Mark::kVisited);
     if (ruled_out) {

@@ -13,9 +13,15 @@
 // order is drawn lazily, one Fisher-Yates step ahead of the walk, and the walk
 // stops as soon as the maximum is reached or no selectable plot is left: the
 // rest of the list would only be deselected, and its order is not observable
-// because it holds no selected plot. A plot set whose distances can name the
-// plots near a taken one is walked by NeighbourWalk instead, at the cost of
-// the sample rather than of the set. The trial's selection lives in a bit set
+// because it holds no selected plot. An INSIDE trial draws only its first
+// position so; since the next plot such a walk takes is the first selectable
+// one of a uniform random order, it draws each further plot uniformly among
+// the selectable ones (by rank in stable numbers) and moves it to the next
+// position, which gives every sample the same probability at a cost that
+// does not grow with the unvisited plots. A plot set whose distances can name
+// the plots near a taken one is walked by NeighbourWalk instead, with the
+// same draws, at the cost of the sample rather than of the set. The trial's
+// selection lives in a bit set
 // over the plots' stable numbers; the flags are written once per call, and
 // the list changes only those of the previous and the new sample. The plot
 // list keeps the order and the flags; the Sampler keeps only its history and,

@@ -43,6 +43,26 @@ TEST(Random, BelowIsUniformOverZeroToNMinusOne) {
   }
 }
 
+// Peeks in any pattern, with bounds that take one value, a wide value or
+// several values (the rejections of a bound just above a power of two),
+// leave every later draw as it would have been.
+TEST(Random, APeekShowsTheNextDrawAndLeavesTheDrawsAsTheyWere) {
+  const int bounds[] = {1, 7, 16385, 32768, 32769, 1 << 29 | 1, 1000000};
+  seed_random(2026);
+  std::vector<int> plain;
+  for (int i = 0; i < 3000; ++i) plain.push_back(random_below(bounds[i % 7]));
+  seed_random(2026);
+  for (int i = 0; i < 3000; ++i) {
+    const int bound = bounds[i % 7];
+    // Sometimes a peek with another bound first, then one with this one.
+    if (i % 3 == 0) peek_random_below(bounds[(i + 2) % 7]);
+    if (i % 2 == 0) {
+      ASSERT_EQ(peek_random_below(bound), plain[i]) << i;
+    }
+    ASSERT_EQ(random_below(bound), plain[i]) << i;
+  }
+}
+
 TEST(ProgressDots, CountsAndPositions) {
   const struct {
     std::uint16_t iterations;
