@@ -165,17 +165,15 @@ char* write_digits(char* out, std::uint64_t value, int count) {
   return out + count;
 }
 
-// Appends `digits` (ten of them, the first nonzero) with the decimal exponent
-// `exponent` as "%.10g" lays them out: fixed notation for exponents from -4
-// to 9, else d.ddde+XX, trailing zeros of the fraction dropped. The text is
-// made in a local buffer and appended at once.
-void append_ten_digits(std::string& text, bool negative, std::uint64_t digits, int exponent) {
+// Writes `digits` (ten of them, the first nonzero) with the decimal exponent
+// `exponent` to `out` as "%.10g" lays them out: fixed notation for exponents
+// from -4 to 9, else d.ddde+XX, trailing zeros of the fraction dropped.
+// Returns the end.
+char* write_ten_digits(char* out, bool negative, std::uint64_t digits, int exponent) {
   char ten[10];
   write_digits(ten, digits, 10);
   int significant = 10;
   while (ten[significant - 1] == '0') --significant;
-  char buffer[32];
-  char* out = buffer;
   if (negative) *out++ = '-';
   const auto copy = [&out](const char* from, const char* to) {
     while (from != to) *out++ = *from++;
@@ -190,65 +188,66 @@ void append_ten_digits(std::string& text, bool negative, std::uint64_t digits, i
     *out++ = exponent < 0 ? '-' : '+';
     // The exponents that reach here have two digits.
     const int shown = exponent < 0 ? -exponent : exponent;
-    out = write_digits(out, static_cast<std::uint64_t>(shown), 2);
-  } else if (exponent >= 0) {
+    return write_digits(out, static_cast<std::uint64_t>(shown), 2);
+  }
+  if (exponent >= 0) {
     const int whole = exponent + 1;
     copy(ten, ten + whole);
     if (significant > whole) {
       *out++ = '.';
       copy(ten + whole, ten + significant);
     }
-  } else {
-    *out++ = '0';
-    *out++ = '.';
-    for (int zero = 0; zero < -exponent - 1; ++zero) *out++ = '0';
-    copy(ten, ten + significant);
+    return out;
   }
-  text.append(buffer, out);
+  *out++ = '0';
+  *out++ = '.';
+  for (int zero = 0; zero < -exponent - 1; ++zero) *out++ = '0';
+  copy(ten, ten + significant);
+  return out;
 }
 
-// Appends `value` with six decimals; false where the exact arithmetic does
-// not reach (magnitudes of 2^64 / 10^6 and more, infinities, NaNs).
-bool append_six_decimals(std::string& text, double value) {
+// Writes `value` with six decimals to `out` and returns the end; nullptr
+// where the exact arithmetic does not reach (magnitudes of 2^64 / 10^6 and
+// more, infinities, NaNs).
+char* write_six_decimals(char* out, double value) {
   BinaryValue parts{};
   Wide rounded = 0;
-  if (!split(value, parts) || !scaled_rounded(parts, 6, rounded)) return false;
+  if (!split(value, parts) || !scaled_rounded(parts, 6, rounded)) return nullptr;
   // Beyond 64 bits the division would be the slow one of 128 bits.
-  if ((rounded >> 64) != 0) return false;
+  if ((rounded >> 64) != 0) return nullptr;
   const auto millionths = static_cast<std::uint64_t>(rounded);
-  char buffer[40];
-  char* out = buffer;
   // "%f" keeps the sign of a negative value that rounds to zero.
   if (std::bit_cast<std::uint64_t>(value) >> 63) *out++ = '-';
-  out = std::to_chars(out, buffer + sizeof buffer, millionths / 1'000'000).ptr;
+  out = std::to_chars(out, out + 20, millionths / 1'000'000).ptr;
   *out++ = '.';
-  out = write_digits(out, millionths % 1'000'000, 6);
-  text.append(buffer, out);
-  return true;
+  return write_digits(out, millionths % 1'000'000, 6);
 }
 
 }  // namespace
 
-void append_decimals(std::string& text, double value) {
-  if (append_six_decimals(text, value)) return;
-  // A double has at most 309 digits before the point.
-  char digits[400];
-  const auto end =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6).ptr;
-  text.append(digits, end);
+char* write_decimals(char* out, double value) {
+  if (char* end = write_six_decimals(out, value)) return end;
+  return std::to_chars(out, out + kDecimalsChars, value, std::chars_format::fixed, 6).ptr;
 }
 
-void append_general(std::string& text, double value) {
+char* write_general(char* out, double value) {
   std::uint64_t digits = 0;
   int exponent = 0;
   if (ten_digits(value, digits, exponent)) {
-    append_ten_digits(text, (std::bit_cast<std::uint64_t>(value) >> 63) != 0, digits, exponent);
-    return;
+    return write_ten_digits(out, (std::bit_cast<std::uint64_t>(value) >> 63) != 0, digits,
+                            exponent);
   }
-  char buffer[32];
-  const auto end =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10).ptr;
-  text.append(buffer, end);
+  return std::to_chars(out, out + kGeneralChars, value, std::chars_format::general, 10).ptr;
+}
+
+void append_decimals(std::string& text, double value) {
+  char digits[kDecimalsChars];
+  text.append(digits, write_decimals(digits, value));
+}
+
+void append_general(std::string& text, double value) {
+  char digits[kGeneralChars];
+  text.append(digits, write_general(digits, value));
 }
 
 }  // namespace tavio

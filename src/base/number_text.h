@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <concepts>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,12 +33,22 @@ void append_decimal(std::string& text, Integer value) {
   text.append(digits, end);
 }
 
-// Appends `value` in fixed notation with six decimals ("%f"); no length
-// limit.
-void append_decimals(std::string& text, double value);
+// The most characters that write_decimals and write_general write: a double
+// has at most 309 digits before the point; "%.10g" writes at most 17
+// characters.
+inline constexpr std::size_t kDecimalsChars = 320;
+inline constexpr std::size_t kGeneralChars = 24;
 
-// Appends `value` with 10 significant digits in general notation ("%.10g"),
-// the form of every number in the result files.
+// Writes `value` in fixed notation with six decimals ("%f") to `out`, which
+// has room for kDecimalsChars characters; returns the end.
+char* write_decimals(char* out, double value);
+// Writes `value` with 10 significant digits in general notation ("%.10g"),
+// the form of every number in the result files, to `out`, which has room for
+// kGeneralChars characters; returns the end.
+char* write_general(char* out, double value);
+
+// The same forms appended to `text`.
+void append_decimals(std::string& text, double value);
 void append_general(std::string& text, double value);
 
 // Appends each piece in turn: a text as it is, an integer in decimal, a

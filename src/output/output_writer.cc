@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <iomanip>
 #include <limits>
@@ -51,27 +53,56 @@ bool close_stream(std::ofstream& stream) {
   return written;
 }
 
-// A result in the result number format, or INVALID when it is unset or not
-// a finite number.
-void write_value(std::string& line, double value) {
-  if (isUnset(value) || !std::isfinite(value)) {
-    line += kInvalid;
-  } else {
-    append_general(line, value);
-    line += ',';
+// A group of fields, each followed by ",", made in a local buffer of `Size`
+// characters and appended to the line at once: a raw line has dozens of
+// short fields, and an append per field would cost more than making them.
+template <std::size_t Size>
+class Fields {
+ public:
+  void text(std::string_view field) {
+    std::memcpy(end_, field.data(), field.size());
+    end_ += field.size();
+    *end_++ = ',';
   }
-}
+  void invalid() {
+    std::memcpy(end_, kInvalid.data(), kInvalid.size());
+    end_ += kInvalid.size();
+  }
+  void count(int value) {
+    end_ = std::to_chars(end_, buffer_ + Size, value).ptr;
+    *end_++ = ',';
+  }
+  // A result in the result number format, or INVALID when it is unset or
+  // not a finite number.
+  void value(double result) {
+    if (isUnset(result) || !std::isfinite(result)) {
+      invalid();
+    } else {
+      end_ = write_general(end_, result);
+      *end_++ = ',';
+    }
+  }
+  // A regression coefficient rounded to single precision with six decimals,
+  // or INVALID when it is unset or has no finite single-precision value.
+  void coefficient(double result) {
+    if (isUnset(result) || !(std::fabs(result) <= std::numeric_limits<float>::max())) {
+      invalid();
+    } else {
+      end_ = write_decimals(end_, static_cast<float>(result));
+      *end_++ = ',';
+    }
+  }
+  void append_to(std::string& line) const {
+    line.append(buffer_, static_cast<std::size_t>(end_ - buffer_));
+  }
 
-// A regression coefficient rounded to single precision with six decimals, or
-// INVALID when it is unset or has no finite single-precision value.
-void write_coefficient(std::string& line, double value) {
-  if (isUnset(value) || !(std::fabs(value) <= std::numeric_limits<float>::max())) {
-    line += kInvalid;
-  } else {
-    append_decimals(line, static_cast<float>(value));
-    line += ',';
-  }
-}
+ private:
+  char buffer_[Size];
+  char* end_ = buffer_;
+};
+
+// Room for a count and its comma.
+constexpr std::size_t kCountChars = 12;
 
 // The names of the five constraint columns that both statistics files begin
 // their lines with, each followed by ",".
@@ -298,10 +329,11 @@ void OutputWriter::write_plot_header(std::string& line) const {
 }
 
 void OutputWriter::write_sample_settings(std::uint16_t iteration, std::string& line) const {
-  append_decimal(line, iteration);
-  line += ',';
-  write_field(line, samples_.duplicates_allowed ? "YES" : "NO");
-  write_field(line, samples_.unique_enforce ? "YES" : "NO");
+  Fields<kCountChars + 8> fields;
+  fields.count(iteration);
+  fields.text(samples_.duplicates_allowed ? "YES" : "NO");
+  fields.text(samples_.unique_enforce ? "YES" : "NO");
+  fields.append_to(line);
 }
 
 void OutputWriter::write_constraint(std::string& line) {
@@ -344,8 +376,10 @@ void OutputWriter::write_regression(std::string& line) const {
     Logging::debug("OutputWriter::write_regression() no regression data available!");
     return;
   }
-  write_coefficient(line, regression->get_m(1));
-  write_coefficient(line, regression->getB());
+  Fields<2 * (kDecimalsChars + 1)> fields;
+  fields.coefficient(regression->get_m(1));
+  fields.coefficient(regression->getB());
+  fields.append_to(line);
 }
 
 void OutputWriter::write_anova(std::string& line) const {
@@ -359,12 +393,13 @@ void OutputWriter::write_anova(std::string& line) const {
     Logging::debug("OutputWriter::write_anova() no anova data available!");
     return;
   }
-  append_decimal(line, anova->getNumberOfPlots());
-  line += ',';
+  Fields<kCountChars + 7 * (kGeneralChars + 1)> fields;
+  fields.count(anova->getNumberOfPlots());
   for (const double value : {anova->getSST(), anova->getSSR(), anova->getSSE(), anova->getMSE(),
                              anova->getF(), anova->getRSquare(), anova->getR()}) {
-    write_value(line, value);
+    fields.value(value);
   }
+  fields.append_to(line);
 }
 
 void OutputWriter::write_selected_plots(std::string& line) {
