@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Plot-Plot runs at the scale of a national inventory: for each N (default
 # 10,000, 100,000 and 1,000,000) N plots in each file on a square of 100,000
-# units, 20,000 iterations of one constraint, maximum 50 plots, log level
+# units, 60,000 iterations of one constraint, maximum 50 plots, log level
 # ERROR: OUTSIDE at d = 10 and d = 100, INSIDE at d = 100 and d = 500. The
 # distances come from a spatial index over the coordinates; no pair list
 # exists. Reports the wall time of the whole run, the time per iteration
@@ -18,7 +18,7 @@ matrix_plots="${2:-5000}"
 shift $(($# < 2 ? $# : 2))
 sizes=("$@")
 [ $# -gt 0 ] || sizes=(10000 100000 1000000)
-iterations=20000
+iterations=60000
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cd "$work"
