@@ -214,8 +214,16 @@ void CellNeighbourIndex<Index>::removeRuledOut(const PlotGroups& groups, std::si
                                                double d, SampleType side,
                                                std::vector<std::uint32_t>& plots) const {
   const neighbour_exclusion::TakenGroup group(groups, taken);
+  if (group.hasTwins()) {
+    std::erase_if(plots, [&](std::uint32_t j) {
+      return neighbour_exclusion::rulesOut(index(), group, j, d, side);
+    });
+    return;
+  }
+  // The taken plot is its group's one member: rulesOut without the search
+  // over members, for the many candidates an INSIDE take tests.
   std::erase_if(plots, [&](std::uint32_t j) {
-    return neighbour_exclusion::rulesOut(index(), group, j, d, side);
+    return j != taken && onExcludedSide(index().distanceAgainst(taken, j, d), d, side);
   });
 }
 

@@ -17,6 +17,14 @@ void PlotList::add(std::unique_ptr<Plot> plot) {
   by_index_.push_back(std::move(plot));
 }
 
+void PlotList::moveToPositions(std::size_t first, std::span<const std::uint32_t> indices) {
+  for (const std::uint32_t index : indices) __builtin_prefetch(position_.data() + index);
+  for (const std::uint32_t index : indices) __builtin_prefetch(order_.data() + position_[index]);
+  for (std::size_t k = 0; k < indices.size(); ++k) {
+    swapPositions(first + k, position_[indices[k]]);
+  }
+}
+
 void PlotList::selectAll() {
   for (const auto& plot : by_index_) plot->selected_ = true;
   remembered_ = Remembered::kNothing;
@@ -37,6 +45,9 @@ PlotSelection PlotList::getSelection() const {
 }
 
 void PlotList::selectExactly(std::span<const std::uint32_t> indices) {
+  // On a large list each plot is a cache miss: start them all first.
+  for (const std::uint32_t index : indices) __builtin_prefetch(by_index_.data() + index);
+  for (const std::uint32_t index : indices) __builtin_prefetch(by_index_[index].get(), 1);
   if (remembered_ == Remembered::kNothing) {
     for (const auto& plot : by_index_) plot->selected_ = false;
   } else {

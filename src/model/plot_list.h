@@ -52,6 +52,12 @@ class PlotList {
     reordered_ = true;
     if (remembered_ == Remembered::kSetInOrder) remembered_ = Remembered::kSet;
   }
+  // Moves the plots with the stable numbers `indices` (distinct) to the
+  // positions from `first` on, in this order, each by one exchange with the
+  // plot at its new position, as a walk that takes them one after another
+  // would. The look-ups of all of them are started before the first
+  // exchange, so that on a large list their cache misses overlap.
+  void moveToPositions(std::size_t first, std::span<const std::uint32_t> indices);
   // The position in the current order of the plot with a stable number.
   std::size_t positionOf(std::size_t index) const { return position_[index]; }
   // The plot with a stable number (below size()).

@@ -73,6 +73,8 @@ class NeighbourWalk {
   TrialMarks marks_;
   // The answers of the last query, reused from take to take.
   std::vector<std::uint32_t> found_;
+  // An INSIDE trial's takes after the first.
+  std::vector<std::uint32_t> later_takes_;
 };
 
 template <typename Enter>
@@ -123,13 +125,17 @@ std::size_t NeighbourWalk::walkInside(PlotList& plots, const NeighbourQueries& q
   std::erase(found_, first);
   std::sort(found_.begin(), found_.end());
   std::size_t taken = enter(first) ? 1 : 0;
-  for (std::size_t position = 1; !found_.empty() && taken < maximum; ++position) {
+  later_takes_.clear();
+  while (!found_.empty() && taken < maximum) {
     const std::uint32_t index = found_[drawBelow(found_.size())];
-    plots.swapPositions(position, plots.positionOf(index));
+    later_takes_.push_back(index);
     std::erase(found_, index);
     queries.removeRuledOut(index, d, INSIDE, found_);
     if (enter(index)) ++taken;
   }
+  // Nothing above depends on the order, so the takes are moved to their
+  // positions together.
+  plots.moveToPositions(1, later_takes_);
   return taken;
 }
 
