@@ -9,59 +9,75 @@ namespace tavio {
 
 namespace {
 
-std::mt19937& engine() {
-  static std::mt19937 engine(5489u);
-  return engine;
-}
+// The engine, and the values a peek gave back, which are drawn again in
+// order before the engine's; while peeking, the values drawn so far.
+class Generator {
+ public:
+  std::uint32_t draw() {
+    if (!special_) [[likely]] return static_cast<std::uint32_t>(engine_());
+    return drawWithPeeks();
+  }
+  void seed(std::uint32_t seed) {
+    engine_.seed(seed);
+    given_back_.clear();
+    next_given_back_ = 0;
+    updateSpecial();
+  }
+  void startPeek() {
+    peeked_.clear();
+    peeking_ = true;
+    updateSpecial();
+  }
+  // Gives back the values drawn since startPeek, before those not yet drawn
+  // again.
+  void endPeek() {
+    peeking_ = false;
+    peeked_.insert(peeked_.end(),
+                   given_back_.begin() + static_cast<std::ptrdiff_t>(next_given_back_),
+                   given_back_.end());
+    given_back_.swap(peeked_);
+    next_given_back_ = 0;
+    updateSpecial();
+  }
 
-// The generator's values given back by a peek, to be drawn again in order,
-// and while peeking the values drawn so far.
-struct Replay {
-  std::vector<std::uint32_t> values;
-  std::size_t next = 0;
-  bool recording = false;
-  std::vector<std::uint32_t> recorded;
+ private:
+  std::uint32_t drawWithPeeks() {
+    std::uint32_t value;
+    if (next_given_back_ < given_back_.size()) {
+      value = given_back_[next_given_back_++];
+    } else {
+      value = static_cast<std::uint32_t>(engine_());
+    }
+    if (peeking_) peeked_.push_back(value);
+    updateSpecial();
+    return value;
+  }
+  // The common draw checks this one flag only.
+  void updateSpecial() { special_ = peeking_ || next_given_back_ < given_back_.size(); }
+
+  std::mt19937 engine_{5489u};
+  std::vector<std::uint32_t> given_back_;
+  std::size_t next_given_back_ = 0;
+  bool peeking_ = false;
+  std::vector<std::uint32_t> peeked_;
+  bool special_ = false;
 };
 
-Replay& replay() {
-  static Replay replay;
-  return replay;
-}
-
-// The next 32-bit value of the generator, a given-back value first.
-std::uint32_t generator() {
-  Replay& r = replay();
-  std::uint32_t value;
-  if (r.next < r.values.size()) {
-    value = r.values[r.next++];
-  } else {
-    value = static_cast<std::uint32_t>(engine()());
-  }
-  if (r.recording) r.recorded.push_back(value);
-  return value;
+Generator& generator() {
+  static Generator generator;
+  return generator;
 }
 
 }  // namespace
 
-void seed_random(std::uint32_t seed) {
-  engine().seed(seed);
-  replay().values.clear();
-  replay().next = 0;
-}
+void seed_random(std::uint32_t seed) { generator().seed(seed); }
 
-int next_random() { return static_cast<int>(generator() >> 17); }
+int next_random() { return static_cast<int>(generator().draw() >> 17); }
 
 int peek_random_below(int n) {
-  Replay& r = replay();
-  r.recorded.clear();
-  r.recording = true;
+  generator().startPeek();
   const int value = random_below(n);
-  r.recording = false;
-  // The values not yet drawn again follow those just recorded.
-  r.recorded.insert(r.recorded.end(), r.values.begin() + static_cast<std::ptrdiff_t>(r.next),
-                    r.values.end());
-  r.values.swap(r.recorded);
-  r.next = 0;
+  generator().endPeek();
   return value;
 }
 
@@ -76,7 +92,7 @@ int random_below(int n) {
   const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
   const auto range = static_cast<std::uint64_t>(n);
   const auto draw = [wide] {
-    return wide ? static_cast<std::uint64_t>(generator() >> 2)
+    return wide ? static_cast<std::uint64_t>(generator().draw() >> 2)
                 : static_cast<std::uint64_t>(next_random());
   };
   std::uint64_t product = draw() * range;
