@@ -58,13 +58,7 @@ seconds_and_memory() {  # config -> "seconds kilobytes"
   echo "$(echo "$user + $system" | bc -l) $kilobytes"
 }
 measure() {  # label coordinates file sample_type distances constraints
-  config "$2" "$3" "$4" "$5" 1 >one.xml
-  config "$2" "$3" "$4" "$5" "$iterations" >many.xml
-  read -r one _ <<<"$(seconds_and_memory one.xml)"
-  read -r many kilobytes <<<"$(seconds_and_memory many.xml)"
-  printf '%-38s whole run %6.2f s cpu  %8.1f us/iteration  peak %5.0f MB\n' "$1" "$many" \
-    "$(echo "($many - $one) / ($6 * ($iterations - 1)) * 1000000" | bc -l)" \
-    "$(echo "$kilobytes / 1024" | bc -l)"
+  tavio_measure "$1" "s cpu" "$6" "$iterations" seconds_and_memory config "$2" "$3" "$4" "$5"
 }
 for layout in continent globe planar; do
   kind=lonlat

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lazy neighbour walk of coordinate plot sets against the walk over a
 // selection of every plot. The same coordinate list is sampled once as
-// itself and once behind a source that forwards only exclude() and
-// distance(), which the sampler walks the full way; with the same seed both
+// itself and once behind a ForwardingSource, which the sampler walks the
+// full way; with the same seed both
 // must take the same plots in the same order and leave the list in the same
 // order, call after call. The sets are large enough (3,000 plots on a small
 // lattice, so that many pairs lie at exactly d) for a trial that ends below
@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "base/logging.h"
 #include "base/random.h"
 #include "base/tavio_registry.h"
 #include "model/constraint.h"
@@ -26,25 +25,10 @@
 #include "model/plot_set.h"
 #include "model/plot_set_type.h"
 #include "sampling/sampler.h"
+#include "sampling/sampler_support.h"
 
 namespace tavio::test {
 namespace {
-
-// Answers exclude() and distance() from a coordinate list, but offers no
-// neighbour queries, so that the sampler takes its walk over a selection.
-class SelectionOnlySource final : public ExclusionSource {
- public:
-  explicit SelectionOnlySource(std::unique_ptr<CoordinateList> inner) : inner_(std::move(inner)) {}
-  void exclude(std::size_t taken, double d, SampleType side, PlotSelection& selection) override {
-    inner_->exclude(taken, d, side, selection);
-  }
-  double distance(std::size_t first, std::size_t second) const override {
-    return inner_->distance(first, second);
-  }
-
- private:
-  std::unique_ptr<CoordinateList> inner_;
-};
 
 struct Site {
   std::string id;
@@ -74,7 +58,7 @@ class World {
     auto coordinates = std::make_unique<CoordinateList>(*plots);
     std::unique_ptr<ExclusionSource> source =
         lazy ? std::unique_ptr<ExclusionSource>(std::move(coordinates))
-             : std::make_unique<SelectionOnlySource>(std::move(coordinates));
+             : std::make_unique<ForwardingSource>(std::move(coordinates));
     sets_.add(std::make_unique<PlotSet>(std::move(plots), std::move(source),
                                         PlotSetType::kPlotPlot, kPlotPlotPredictorSetName));
   }
@@ -116,7 +100,7 @@ class NeighbourWalkTest : public testing::TestWithParam<WalkCase> {};
 
 TEST_P(NeighbourWalkTest, TakesWhatTheSelectionWalkTakes) {
   const WalkCase& c = GetParam();
-  Logging::set_level(LogLevel::kError);
+  const QuietLog quiet;
   const std::vector<Site> sites = latticeSites(3000, c.repeated_ids);
   const SamplerOptions options{c.maximum, 50, c.duplicates_allowed, false};
   World lazy(sites, true, options);
@@ -130,7 +114,6 @@ TEST_P(NeighbourWalkTest, TakesWhatTheSelectionWalkTakes) {
     seed_random(static_cast<std::uint32_t>(call + 1));
     ASSERT_EQ(from_lazy, full.sample(constraint));
   }
-  Logging::set_level(LogLevel::kDebug);
 }
 
 INSTANTIATE_TEST_SUITE_P(

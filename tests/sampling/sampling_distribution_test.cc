@@ -107,43 +107,6 @@ Layout gridPlots(std::size_t count, std::uint32_t seed) {
   return layout;
 }
 
-// Lowers the log level while samples are drawn in bulk: the sampler's two
-// trace lines per sample would otherwise dominate the run time.
-class QuietLog {
- public:
-  QuietLog() : level_(Logging::level()) { Logging::set_level(LogLevel::kInfo); }
-  ~QuietLog() { Logging::set_level(level_); }
-  QuietLog(const QuietLog&) = delete;
-  QuietLog& operator=(const QuietLog&) = delete;
-
- private:
-  LogLevel level_;
-};
-
-// An exclusion source that only forwards to another one, so that the
-// sampler treats the plots as it treats any source it has no special walk
-// for.
-class ForwardingSource final : public ExclusionSource {
- public:
-  explicit ForwardingSource(std::unique_ptr<ExclusionSource> target)
-      : target_(std::move(target)) {}
-
-  void exclude(std::size_t taken_index, double d, SampleType side,
-               PlotSelection& selection) override {
-    target_->exclude(taken_index, d, side, selection);
-  }
-  double distance(std::size_t first, std::size_t second) const override {
-    return target_->distance(first, second);
-  }
-  void sampleDistances(std::span<const std::size_t> numbers,
-                       std::span<double> matrix) const override {
-    target_->sampleDistances(numbers, matrix);
-  }
-
- private:
-  std::unique_ptr<ExclusionSource> target_;
-};
-
 // The pair list of every two plots of `plots`, the earlier plot first, with
 // their planar distances: the exclusion rule as the walk states it.
 std::unique_ptr<DistanceList> pairList(PlotList& plots) {
