@@ -90,6 +90,8 @@ class TakenGroup {
     return group_ == PlotGroups::kNoGroup ? std::span<const std::uint32_t>(&taken_, 1)
                                           : groups_.members(group_);
   }
+  // The taken plot.
+  std::uint32_t plot() const { return taken_; }
   bool hasTwins() const { return twins_; }
   // Whether `member` deselects plot j when their entry lies on the excluded
   // side.
@@ -108,6 +110,12 @@ class TakenGroup {
 template <typename Index>
 bool rulesOut(const Index& index, const TakenGroup& taken, std::size_t j, double d,
               SampleType side) {
+  // A plot without twins is its group's one member: no search over members,
+  // for the many candidates an INSIDE take tests.
+  if (!taken.hasTwins()) {
+    const std::uint32_t plot = taken.plot();
+    return plot != j && onExcludedSide(index.distanceAgainst(plot, j, d), d, side);
+  }
   const auto members = taken.members();
   return std::any_of(members.begin(), members.end(), [&](std::uint32_t member) {
     return taken.partners(member, j) &&
@@ -214,16 +222,8 @@ void CellNeighbourIndex<Index>::removeRuledOut(const PlotGroups& groups, std::si
                                                double d, SampleType side,
                                                std::vector<std::uint32_t>& plots) const {
   const neighbour_exclusion::TakenGroup group(groups, taken);
-  if (group.hasTwins()) {
-    std::erase_if(plots, [&](std::uint32_t j) {
-      return neighbour_exclusion::rulesOut(index(), group, j, d, side);
-    });
-    return;
-  }
-  // The taken plot is its group's one member: rulesOut without the search
-  // over members, for the many candidates an INSIDE take tests.
   std::erase_if(plots, [&](std::uint32_t j) {
-    return j != taken && onExcludedSide(index().distanceAgainst(taken, j, d), d, side);
+    return neighbour_exclusion::rulesOut(index(), group, j, d, side);
   });
 }
 
