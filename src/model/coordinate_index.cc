@@ -13,6 +13,7 @@
 #include "model/plot.h"
 #include "model/plot_list.h"
 #include "model/plot_selection.h"
+#include "model/taken_plot_grid.h"
 
 namespace tavio {
 
@@ -68,6 +69,7 @@ void CoordinateIndex::fileIntoCells() {
         static_cast<std::uint32_t>(cellRow(points_[i].y) * columns_ + cellColumn(points_[i].x));
     ++cell_start_[cell_of[i] + 1];
   }
+  fullest_cell_ = *std::max_element(cell_start_.begin(), cell_start_.end());
   for (std::size_t c = 1; c < cell_start_.size(); ++c) cell_start_[c] += cell_start_[c - 1];
   cells_.resize(count);
   std::vector<std::uint32_t> next(cell_start_.begin(), cell_start_.end() - 1);
@@ -107,12 +109,26 @@ std::size_t CoordinateIndex::cellRow(double y) const {
   return neighbour_exclusion::cellAt(y - min_y_, cell_size_, rows_);
 }
 
-// The cells covering the square of half-width d around the plot, widened by
-// a margin far larger than any rounding in the distance or the cell
-// arithmetic, so that no plot whose computed distance is exactly d is left
-// out.
+double CoordinateIndex::reach(double d) const { return d + kRoundingMargin * (d + magnitude_); }
+
+// A range of half-width `reach` spans at most 2 * reach / cell_size_ + 2
+// columns and as many rows.
+std::size_t CoordinateIndex::mostPlotsWithin(double reach) const {
+  const double span = std::floor(2 * reach / cell_size_) + 2;
+  const double columns = std::min(span, static_cast<double>(columns_));
+  const double rows = std::min(span, static_cast<double>(rows_));
+  const double plots = columns * rows * static_cast<double>(fullest_cell_);
+  return plots < static_cast<double>(size()) ? static_cast<std::size_t>(plots) : size();
+}
+
+std::unique_ptr<TakenPlots> CoordinateIndex::makeTakenPlots(const PlotGroups& groups) const {
+  return std::make_unique<TakenPlotGrid>(*this, groups);
+}
+
+// The cells covering the square of half-width reach(d) around the plot, so
+// that no plot whose computed distance is exactly d is left out.
 CoordinateIndex::CellRange CoordinateIndex::regionAround(std::size_t plot, double d) const {
-  const double reach = d + kRoundingMargin * (d + magnitude_);
+  const double reach = this->reach(d);
   const Point& p = points_[plot];
   return {cellColumn(p.x - reach), cellColumn(p.x + reach), cellRow(p.y - reach),
           cellRow(p.y + reach)};

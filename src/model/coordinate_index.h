@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -39,7 +40,20 @@ class CoordinateIndex : public CellNeighbourIndex<CoordinateIndex> {
   void sampleDistances(std::span<const std::size_t> numbers,
                        std::span<double> matrix) const override;
   void prefetch(std::size_t plot) const override { __builtin_prefetch(points_.data() + plot); }
+  std::unique_ptr<TakenPlots> makeTakenPlots(const PlotGroups& groups) const override;
 
+  struct Point {
+    double x, y;
+  };
+  // The coordinates of the plot with a stable number.
+  const Point& point(std::size_t plot) const { return points_[plot]; }
+  // d widened by a margin far larger than any rounding in a distance or in
+  // the cell arithmetic, so that a search square of this half-width holds
+  // every plot whose computed distance is d or less.
+  double reach(double d) const;
+  // At least the number of plots in any search square of half-width
+  // `reach`.
+  std::size_t mostPlotsWithin(double reach) const;
 
   // The grid as the shared exclusion walk sees it (model/neighbour_exclusion.h).
   struct CellRange {
@@ -67,11 +81,8 @@ class CoordinateIndex : public CellNeighbourIndex<CoordinateIndex> {
   std::size_t cellColumn(double x) const;
   std::size_t cellRow(double y) const;
 
-  // A plot's coordinates, and a plot as its cell files it: the cell scan
-  // reads one entry per plot and no other array.
-  struct Point {
-    double x, y;
-  };
+  // A plot as its cell files it: the cell scan reads one entry per plot and
+  // no other array.
   struct CellEntry {
     double x, y;
     std::uint32_t plot;
@@ -90,6 +101,8 @@ class CoordinateIndex : public CellNeighbourIndex<CoordinateIndex> {
   // with c = row * columns_ + column, in ascending stable number.
   std::vector<std::uint32_t> cell_start_;
   std::vector<CellEntry> cells_;
+  // The most plots any cell holds.
+  std::size_t fullest_cell_ = 0;
   // The coordinates of the last sample asked for, kept from sample to sample.
   mutable std::vector<double> sample_xs_;
   mutable std::vector<double> sample_ys_;

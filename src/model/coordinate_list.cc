@@ -10,7 +10,9 @@
 namespace tavio {
 
 CoordinateList::CoordinateList(const PlotList& plots, CoordinateKind kind)
-    : groups_(plotsByIndex(plots)), index_(makeNeighbourIndex(plots, kind)) {}
+    : groups_(plotsByIndex(plots)),
+      index_(makeNeighbourIndex(plots, kind)),
+      taken_(index_->makeTakenPlots(groups_)) {}
 
 void CoordinateList::exclude(std::size_t taken_index, double d, SampleType side,
                              PlotSelection& selection) {

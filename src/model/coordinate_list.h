@@ -45,10 +45,12 @@ class CoordinateList final : public ExclusionSource, public NeighbourQueries {
   void removeRuledOut(std::size_t taken, double d, SampleType side,
                       std::vector<std::uint32_t>& plots) const override;
   void prefetch(std::size_t plot) const override { index_->prefetch(plot); }
+  TakenPlots* takenPlots() const override { return taken_.get(); }
 
  private:
   PlotGroups groups_;
   std::unique_ptr<NeighbourIndex> index_;
+  std::unique_ptr<TakenPlots> taken_;
 };
 
 }  // namespace tavio

@@ -15,6 +15,7 @@
 
 #include "model/coordinate_kind.h"
 #include "model/sample_type.h"
+#include "model/taken_plots.h"
 
 namespace tavio {
 
@@ -61,6 +62,10 @@ class NeighbourIndex {
   // Removes from `plots`, keeping the order of the rest, those deselected.
   virtual void removeRuledOut(const PlotGroups& groups, std::size_t taken, double d, SampleType side,
                               std::vector<std::uint32_t>& plots) const = 0;
+  // A filing of an OUTSIDE trial's takes that answers as exclude() with
+  // `groups` would, or nullptr where the index offers none. It refers to
+  // the index and to `groups`, which must outlive it.
+  virtual std::unique_ptr<TakenPlots> makeTakenPlots(const PlotGroups&) const { return nullptr; }
 };
 
 // The index of `plots` for coordinates of `kind`. Throws the TavioException

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/sample_type.h"
+#include "model/taken_plots.h"
 
 namespace tavio {
 
@@ -36,6 +37,9 @@ class NeighbourQueries {
   // exclude(taken, d, side) deselects.
   virtual void removeRuledOut(std::size_t taken, double d, SampleType side,
                               std::vector<std::uint32_t>& plots) const = 0;
+  // The source's filing of an OUTSIDE trial's takes, shared by every walk
+  // of it and used by one trial at a time, or nullptr where it has none.
+  virtual TakenPlots* takenPlots() const = 0;
 };
 
 }  // namespace tavio

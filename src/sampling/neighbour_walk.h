@@ -7,13 +7,17 @@
 //
 // OUTSIDE draws the order lazily, one Fisher-Yates step per visited position
 // with the same random draws as that walk, so a fixed seed gives the same
-// samples. A take marks the unvisited plots it rules out, found among the
-// plots near it; a visited plot is taken unless marked, and the marks count
-// how many selectable plots are left. The marks are kept in a small table
-// (TrialMarks), so that a take costs no accesses to arrays over every plot
-// beyond those of its own shuffle step. A sample that reaches the maximum
-// costs its visits and the plots near its takes; only one that ends below
-// the maximum visits every position, since it must show that none is left.
+// samples. The takes are filed by place (the source's TakenPlots), and a
+// visited plot is taken unless a take near it rules it out: a take costs
+// its own shuffle step and no look-ups among the plots near it. The walk
+// must still stop where that walk stops, when no selectable plot is left;
+// while the plots not yet visited outnumber what the takes can rule out
+// (TakenPlots::bound), some are surely left. Beyond that point, or where
+// the source files no takes, the takes mark the unvisited plots they rule
+// out, found among the plots near them, and the marks count what is left.
+// The marks are kept in a small table (TrialMarks). A sample that reaches
+// the maximum costs its visits; only one that ends below the maximum visits
+// every position, since it must show that none is left.
 //
 // INSIDE keeps, after the first take, only the plots it leaves selectable (all
 // within d of it) as
@@ -69,7 +73,21 @@ class NeighbourWalk {
     return static_cast<std::size_t>(peek_random_below(static_cast<int>(n)));
   }
 
-  // The OUTSIDE trial's visited and ruled-out plots.
+  // Marks the plots that `take` rules out among those after position i, as
+  // far as they are not marked yet; returns how many it marked.
+  std::size_t markAhead(const PlotList& plots, const NeighbourQueries& queries,
+                        std::uint32_t take, double d, std::size_t i) {
+    found_.clear();
+    queries.appendRuledOut(take, d, found_);
+    std::size_t marked = 0;
+    for (const std::uint32_t other : found_) {
+      if (plots.positionOf(other) > i && marks_.mark(other)) ++marked;
+    }
+    return marked;
+  }
+
+  // The OUTSIDE trial's takes, and the unvisited plots they rule out.
+  std::vector<std::uint32_t> takes_;
   TrialMarks marks_;
   // The answers of the last query, reused from take to take.
   std::vector<std::uint32_t> found_;
@@ -80,10 +98,12 @@ class NeighbourWalk {
 template <typename Enter>
 std::size_t NeighbourWalk::walkOutside(PlotList& plots, const NeighbourQueries& queries, double d,
                                        std::size_t maximum, Enter& enter) {
-  using Mark = TrialMarks::Mark;
   const std::size_t n = plots.size();
+  TakenPlots* const filed = queries.takenPlots();
+  bool marking = filed == nullptr || !filed->start(d);
   marks_.startTrial();
-  std::size_t ruled_out_ahead = 0;  // ruled-out plots not yet visited
+  takes_.clear();
+  std::size_t ruled_out_ahead = 0;  // while marking: ruled-out plots not yet visited
   std::size_t taken = 0;
   bool selectable = n > 0;
   for (std::size_t i = 0; i < n && selectable && taken < maximum; ++i) {
@@ -93,21 +113,25 @@ std::size_t NeighbourWalk::walkOutside(PlotList& plots, const NeighbourQueries& 
     // handled; the peek leaves the random draws as they are, and a swap of
     // this visit that moves another plot there costs only a useless fetch.
     if (i + 1 < n) queries.prefetch(plots.indexAt(i + 1 + peekBelow(n - i - 1)));
-    const bool ruled_out = marks_.get(index) == Mark::kRuledOut;
-    marks_.set(index, Mark::kVisited);
-    if (ruled_out) {
-      --ruled_out_ahead;
-      continue;
-    }
-    found_.clear();
-    queries.appendRuledOut(index, d, found_);
-    for (const std::uint32_t other : found_) {
-      if (marks_.get(other) == Mark::kNone) {
-        marks_.set(other, Mark::kRuledOut);
-        ++ruled_out_ahead;
+    if (marking) {
+      if (marks_.isMarked(index)) {
+        --ruled_out_ahead;
+        continue;
       }
+      ruled_out_ahead += markAhead(plots, queries, index, d, i);
+    } else {
+      if (filed->rulesOut(index)) continue;
+      filed->add(index);
     }
-    selectable = n - i - 1 > ruled_out_ahead;
+    takes_.push_back(index);
+    const std::size_t ahead = n - i - 1;
+    if (!marking && ahead <= takes_.size() * filed->bound()) {
+      // The takes might rule out every plot left: from here on the walk
+      // counts them.
+      marking = true;
+      for (const std::uint32_t take : takes_) ruled_out_ahead += markAhead(plots, queries, take, d, i);
+    }
+    selectable = !marking || ahead > ruled_out_ahead;
     if (enter(index)) ++taken;
   }
   return taken;

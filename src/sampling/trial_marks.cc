@@ -23,11 +23,11 @@ void TrialMarks::startTrial() {
   // A table grown by one trial that visited many plots would keep the next
   // trials' marks out of the cache.
   if (slots_.size() > kSmallCapacity && used_ * 8 < slots_.size()) {
-    slots_.assign(kSmallCapacity, Slot{0, 0, Mark::kNone});
+    slots_.assign(kSmallCapacity, Slot{0, 0});
     trial_ = 0;
   }
   if (trial_ == std::numeric_limits<std::uint32_t>::max()) {
-    std::fill(slots_.begin(), slots_.end(), Slot{0, 0, Mark::kNone});
+    std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
     trial_ = 0;
   }
   used_ = 0;
@@ -41,23 +41,18 @@ std::size_t TrialMarks::find(std::uint32_t plot) const {
   return slot;
 }
 
-TrialMarks::Mark TrialMarks::get(std::uint32_t plot) const {
-  const Slot& slot = slots_[find(plot)];
-  return slot.trial == trial_ ? slot.mark : Mark::kNone;
-}
+bool TrialMarks::isMarked(std::uint32_t plot) const { return slots_[find(plot)].trial == trial_; }
 
-void TrialMarks::set(std::uint32_t plot, Mark mark) {
+bool TrialMarks::mark(std::uint32_t plot) {
   Slot& slot = slots_[find(plot)];
-  if (slot.trial == trial_) {
-    slot.mark = mark;
-    return;
-  }
-  slot = Slot{plot, trial_, mark};
+  if (slot.trial == trial_) return false;
+  slot = Slot{plot, trial_};
   if (++used_ * 2 > slots_.size()) resize(slots_.size() * 2);
+  return true;
 }
 
 void TrialMarks::resize(std::size_t capacity) {
-  std::vector<Slot> old(capacity, Slot{0, 0, Mark::kNone});
+  std::vector<Slot> old(capacity, Slot{0, 0});
   old.swap(slots_);
   const std::uint32_t trial = trial_;
   for (const Slot& slot : old) {

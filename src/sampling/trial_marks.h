@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TrialMarks records, for one trial of a lazy walk, the plots the walk has
-// visited and the unvisited plots a take has ruled out. A trial that fills
-// its sample touches a few hundred plots of a set that may hold millions, so
-// the marks live in a small open-addressing table that stays in the cache,
-// instead of an array over every plot, and a new trial clears it at once.
-// The table grows when a trial touches many plots and shrinks again when
-// later trials touch few.
+// TrialMarks records, for one trial of a lazy walk, the unvisited plots its
+// takes have ruled out. A trial marks at most a few hundred plots of a set
+// that may hold millions, so the marks live in a small open-addressing
+// table that stays in the cache, instead of an array over every plot, and a
+// new trial clears it at once. The table grows when a trial marks many
+// plots and shrinks again when later trials mark few.
 #ifndef TAVIO_SAMPLING_TRIAL_MARKS_H_
 #define TAVIO_SAMPLING_TRIAL_MARKS_H_
 
@@ -17,22 +16,19 @@ namespace tavio {
 
 class TrialMarks {
  public:
-  enum class Mark : std::uint8_t { kNone, kVisited, kRuledOut };
-
   TrialMarks();
 
-  // Forgets every mark; call before the first get or set of a trial.
+  // Forgets every mark; call before the first question or mark of a trial.
   void startTrial();
-  // The mark of a plot by stable number.
-  Mark get(std::uint32_t plot) const;
-  // Sets the mark of a plot.
-  void set(std::uint32_t plot, Mark mark);
+  // Whether the plot with a stable number is marked.
+  bool isMarked(std::uint32_t plot) const;
+  // Marks a plot; returns whether it was not marked yet.
+  bool mark(std::uint32_t plot);
 
  private:
   struct Slot {
     std::uint32_t plot;
     std::uint32_t trial;  // the slot is empty unless this is trial_
-    Mark mark;
   };
 
   std::size_t find(std::uint32_t plot) const;

@@ -40,9 +40,15 @@ std::vector<Site> latticeSites(std::size_t count, bool repeated_ids) {
   std::mt19937 rng(99);
   std::vector<Site> sites;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t id = repeated_ids && i % 7 == 3 ? i - 3 : i;
-    sites.push_back({"P" + std::to_string(id), static_cast<double>(rng() % 120),
-                     static_cast<double>(rng() % 120)});
+    const bool twin = repeated_ids && i % 7 == 3;
+    const std::size_t id = twin ? i - 3 : i;
+    // A twin lies near its first plot, so that the rule between twins
+    // decides many visits.
+    const double x = twin ? sites[i - 3].x + static_cast<double>(rng() % 4)
+                          : static_cast<double>(rng() % 120);
+    const double y = twin ? sites[i - 3].y + static_cast<double>(rng() % 4)
+                          : static_cast<double>(rng() % 120);
+    sites.push_back({"P" + std::to_string(id), x, y});
   }
   return sites;
 }

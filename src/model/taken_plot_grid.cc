@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/taken_plot_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "model/coordinate_index.h"
+#include "model/distance.h"
+#include "model/plot_groups.h"
+
+namespace tavio {
+
+TakenPlotGrid::TakenPlotGrid(const CoordinateIndex& index, const PlotGroups& groups)
+    : index_(index), groups_(groups), heads_(kSmallTable, kEnd) {
+  for (std::uint32_t g = 0; g < groups.count(); ++g) {
+    largest_group_ = std::max(largest_group_, groups.members(g).size());
+  }
+}
+
+// Cells of twice the reach: a take within the reach of a plot lies in the
+// plot's cell or in the neighbour on the side of the plot's half, in each
+// direction. The reach is at least 1e-9 of the largest coordinate, so cell
+// numbers stay below 1e9 and the rounding of the division lies far inside
+// the reach's margin.
+bool TakenPlotGrid::start(double d) {
+  d_ = d;
+  reach_ = index_.reach(d);
+  cell_size_ = 2 * reach_;
+  if (!(cell_size_ > 0) || !std::isfinite(cell_size_)) return false;
+  const std::size_t most = index_.mostPlotsWithin(reach_);
+  bound_ = most > index_.size() / largest_group_ ? index_.size() : most * largest_group_;
+  // A table grown by a trial with many takes would keep the next trials'
+  // chains out of the cache.
+  if (heads_.size() > kSmallTable && entries_.size() * 8 < heads_.size()) {
+    heads_.assign(kSmallTable, kEnd);
+  } else {
+    std::fill(heads_.begin(), heads_.end(), kEnd);
+  }
+  entries_.clear();
+  return true;
+}
+
+void TakenPlotGrid::add(std::size_t taken) {
+  const std::uint32_t group = groups_.allDistinct() ? PlotGroups::kNoGroup : groups_.groupOf(taken);
+  if (group == PlotGroups::kNoGroup || groups_.members(group).size() == 1) {
+    file(static_cast<std::uint32_t>(taken), PlotGroups::kNoGroup);
+    return;
+  }
+  for (const std::uint32_t member : groups_.members(group)) file(member, group);
+}
+
+void TakenPlotGrid::file(std::uint32_t plot, std::uint32_t group) {
+  const CoordinateIndex::Point& p = index_.point(plot);
+  entries_.push_back({p.x, p.y, plot, group, kEnd});
+  if (entries_.size() * 2 > heads_.size()) {
+    heads_.assign(heads_.size() * 2, kEnd);
+    for (std::uint32_t e = 0; e < entries_.size(); ++e) chain(e);
+  } else {
+    chain(static_cast<std::uint32_t>(entries_.size() - 1));
+  }
+}
+
+void TakenPlotGrid::chain(std::uint32_t entry) {
+  Entry& e = entries_[entry];
+  std::uint32_t& head =
+      heads_[chainOf(std::floor(e.x / cell_size_), std::floor(e.y / cell_size_))];
+  e.next = head;
+  head = entry;
+}
+
+std::size_t TakenPlotGrid::chainOf(double column, double row) const {
+  const auto c = static_cast<std::uint64_t>(static_cast<std::int64_t>(column));
+  const auto r = static_cast<std::uint64_t>(static_cast<std::int64_t>(row));
+  const std::uint64_t h = c * 0x9e3779b97f4a7c15ULL ^ r * 0xc2b2ae3d27d4eb4fULL;
+  return static_cast<std::size_t>(h ^ (h >> 31)) & (heads_.size() - 1);
+}
+
+// The rule of the exclusions: a take deselects a plot within d unless it is
+// the take itself, and a twin of a take only the later-numbered twins.
+bool TakenPlotGrid::anyRulesOut(std::uint32_t head, std::uint32_t plot, double x,
+                                double y) const {
+  for (std::uint32_t e = head; e != kEnd; e = entries_[e].next) {
+    const Entry& entry = entries_[e];
+    if (!(planarDistance(entry.x, entry.y, x, y) <= d_)) continue;
+    const bool partners = entry.group == PlotGroups::kNoGroup
+                              ? entry.plot != plot
+                              : groups_.groupOf(plot) != entry.group || entry.plot < plot;
+    if (partners) return true;
+  }
+  return false;
+}
+
+bool TakenPlotGrid::rulesOut(std::size_t plot) const {
+  const CoordinateIndex::Point& p = index_.point(plot);
+  const double fx = p.x / cell_size_;
+  const double fy = p.y / cell_size_;
+  const double column = std::floor(fx);
+  const double row = std::floor(fy);
+  const double other_column = fx - column < 0.5 ? column - 1 : column + 1;
+  const double other_row = fy - row < 0.5 ? row - 1 : row + 1;
+  const auto number = static_cast<std::uint32_t>(plot);
+  return anyRulesOut(heads_[chainOf(column, row)], number, p.x, p.y) ||
+         anyRulesOut(heads_[chainOf(other_column, row)], number, p.x, p.y) ||
+         anyRulesOut(heads_[chainOf(column, other_row)], number, p.x, p.y) ||
+         anyRulesOut(heads_[chainOf(other_column, other_row)], number, p.x, p.y);
+}
+
+}  // namespace tavio
