@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/neighbour_index.h"
@@ -24,8 +25,7 @@ class CellNeighbourIndex : public NeighbourIndex {
                       std::vector<std::uint32_t>& out) const override;
   void appendKept(const PlotGroups& groups, std::size_t taken, double d,
                   std::vector<std::uint32_t>& out) const override;
-  void removeRuledOut(const PlotGroups& groups, std::size_t taken, double d, SampleType side,
-                              std::vector<std::uint32_t>& plots) const override;
+  std::unique_ptr<InsideCandidates> makeInsideCandidates(const PlotGroups& groups) const override;
 
  private:
   const Index& index() const { return static_cast<const Index&>(*this); }

@@ -12,7 +12,8 @@ namespace tavio {
 CoordinateList::CoordinateList(const PlotList& plots, CoordinateKind kind)
     : groups_(plotsByIndex(plots)),
       index_(makeNeighbourIndex(plots, kind)),
-      taken_(index_->makeTakenPlots(groups_)) {}
+      taken_(index_->makeTakenPlots(groups_)),
+      inside_(index_->makeInsideCandidates(groups_)) {}
 
 void CoordinateList::exclude(std::size_t taken_index, double d, SampleType side,
                              PlotSelection& selection) {
@@ -39,11 +40,6 @@ void CoordinateList::appendRuledOut(std::size_t taken, double d,
 void CoordinateList::appendKept(std::size_t taken, double d,
                                 std::vector<std::uint32_t>& out) const {
   index_->appendKept(groups_, taken, d, out);
-}
-
-void CoordinateList::removeRuledOut(std::size_t taken, double d, SampleType side,
-                                    std::vector<std::uint32_t>& plots) const {
-  index_->removeRuledOut(groups_, taken, d, side, plots);
 }
 
 }  // namespace tavio

@@ -42,15 +42,15 @@ class CoordinateList final : public ExclusionSource, public NeighbourQueries {
 
   void appendRuledOut(std::size_t taken, double d, std::vector<std::uint32_t>& out) const override;
   void appendKept(std::size_t taken, double d, std::vector<std::uint32_t>& out) const override;
-  void removeRuledOut(std::size_t taken, double d, SampleType side,
-                      std::vector<std::uint32_t>& plots) const override;
   void prefetch(std::size_t plot) const override { index_->prefetch(plot); }
   TakenPlots* takenPlots() const override { return taken_.get(); }
+  InsideCandidates* insideCandidates() const override { return inside_.get(); }
 
  private:
   PlotGroups groups_;
   std::unique_ptr<NeighbourIndex> index_;
   std::unique_ptr<TakenPlots> taken_;
+  std::unique_ptr<InsideCandidates> inside_;
 };
 
 }  // namespace tavio

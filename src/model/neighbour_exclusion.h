@@ -28,11 +28,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "model/cell_neighbour_index.h"
 #include "model/exclusion_source.h"
+#include "model/inside_candidates.h"
 #include "model/plot_groups.h"
 #include "model/plot_selection.h"
 #include "model/sample_type.h"
@@ -190,6 +192,38 @@ void exclude(const Index& index, const TakenGroup& taken, double d, SampleType s
   });
 }
 
+// The candidates of an INSIDE trial for any Index: the plots the first take
+// keeps, sorted, each take testing every candidate left by the index's one
+// distance function.
+template <typename Index>
+class CellInsideCandidates final : public InsideCandidates {
+ public:
+  CellInsideCandidates(const Index& index, const PlotGroups& groups)
+      : index_(index), groups_(groups) {}
+
+  void start(std::size_t first, double d) override {
+    d_ = d;
+    plots_.clear();
+    forEachKeptWithin(index_, TakenGroup(groups_, first), d, [&](std::size_t j) { return j != first; },
+                      [&](std::size_t j) { plots_.push_back(static_cast<std::uint32_t>(j)); });
+    std::sort(plots_.begin(), plots_.end());
+  }
+  std::size_t size() const override { return plots_.size(); }
+  std::uint32_t take(std::size_t rank) override {
+    const std::uint32_t taken = plots_[rank];
+    plots_.erase(plots_.begin() + static_cast<std::ptrdiff_t>(rank));
+    const TakenGroup group(groups_, taken);
+    std::erase_if(plots_, [&](std::uint32_t j) { return rulesOut(index_, group, j, d_, INSIDE); });
+    return taken;
+  }
+
+ private:
+  const Index& index_;
+  const PlotGroups& groups_;
+  double d_ = 0;
+  std::vector<std::uint32_t> plots_;
+};
+
 }  // namespace tavio::neighbour_exclusion
 
 namespace tavio {
@@ -218,13 +252,9 @@ void CellNeighbourIndex<Index>::appendKept(const PlotGroups& groups, std::size_t
 }
 
 template <typename Index>
-void CellNeighbourIndex<Index>::removeRuledOut(const PlotGroups& groups, std::size_t taken,
-                                               double d, SampleType side,
-                                               std::vector<std::uint32_t>& plots) const {
-  const neighbour_exclusion::TakenGroup group(groups, taken);
-  std::erase_if(plots, [&](std::uint32_t j) {
-    return neighbour_exclusion::rulesOut(index(), group, j, d, side);
-  });
+std::unique_ptr<InsideCandidates> CellNeighbourIndex<Index>::makeInsideCandidates(
+    const PlotGroups& groups) const {
+  return std::make_unique<neighbour_exclusion::CellInsideCandidates<Index>>(index(), groups);
 }
 
 }  // namespace tavio

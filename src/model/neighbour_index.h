@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/coordinate_kind.h"
+#include "model/inside_candidates.h"
 #include "model/sample_type.h"
 #include "model/taken_plots.h"
 
@@ -59,9 +60,11 @@ class NeighbourIndex {
   // Hints that the plot will be asked about soon; an index may fetch its
   // data into the cache meanwhile.
   virtual void prefetch(std::size_t) const {}
-  // Removes from `plots`, keeping the order of the rest, those deselected.
-  virtual void removeRuledOut(const PlotGroups& groups, std::size_t taken, double d, SampleType side,
-                              std::vector<std::uint32_t>& plots) const = 0;
+  // The candidates of an INSIDE trial, answering as exclude() with
+  // `groups` would. They refer to the index and to `groups`, which must
+  // outlive them.
+  virtual std::unique_ptr<InsideCandidates> makeInsideCandidates(
+      const PlotGroups& groups) const = 0;
   // A filing of an OUTSIDE trial's takes that answers as exclude() with
   // `groups` would, or nullptr where the index offers none. It refers to
   // the index and to `groups`, which must outlive it.

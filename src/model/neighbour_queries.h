@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/inside_candidates.h"
 #include "model/sample_type.h"
 #include "model/taken_plots.h"
 
@@ -33,10 +34,9 @@ class NeighbourQueries {
   // Hints that a question about `plot` may follow soon, so that what it
   // needs can be fetched into the cache meanwhile.
   virtual void prefetch(std::size_t plot) const = 0;
-  // Removes from `plots`, keeping the order of the rest, every plot that
-  // exclude(taken, d, side) deselects.
-  virtual void removeRuledOut(std::size_t taken, double d, SampleType side,
-                              std::vector<std::uint32_t>& plots) const = 0;
+  // The source's candidates of an INSIDE trial, shared by every walk of it
+  // and used by one trial at a time.
+  virtual InsideCandidates* insideCandidates() const = 0;
   // The source's filing of an OUTSIDE trial's takes, shared by every walk
   // of it and used by one trial at a time, or nullptr where it has none.
   virtual TakenPlots* takenPlots() const = 0;

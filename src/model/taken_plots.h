@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TakenPlots holds the plots one OUTSIDE trial of a lazy walk has taken,
 // filed by place, and answers of each plot the walk visits whether a take
 // rules it out. On a large set this spares the walk the look-ups of the

@@ -144,17 +144,13 @@ std::size_t NeighbourWalk::walkInside(PlotList& plots, const NeighbourQueries& q
   if (n == 0 || maximum == 0) return 0;
   plots.swapPositions(0, drawBelow(n));
   const std::uint32_t first = plots.indexAt(0);
-  found_.clear();
-  queries.appendKept(first, d, found_);
-  std::erase(found_, first);
-  std::sort(found_.begin(), found_.end());
+  InsideCandidates& candidates = *queries.insideCandidates();
+  candidates.start(first, d);
   std::size_t taken = enter(first) ? 1 : 0;
   later_takes_.clear();
-  while (!found_.empty() && taken < maximum) {
-    const std::uint32_t index = found_[drawBelow(found_.size())];
+  while (candidates.size() > 0 && taken < maximum) {
+    const std::uint32_t index = candidates.take(drawBelow(candidates.size()));
     later_takes_.push_back(index);
-    std::erase(found_, index);
-    queries.removeRuledOut(index, d, INSIDE, found_);
     if (enter(index)) ++taken;
   }
   // Nothing above depends on the order, so the takes are moved to their
