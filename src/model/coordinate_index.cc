@@ -12,6 +12,7 @@
 #include "model/neighbour_exclusion.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
+#include "model/planar_inside_candidates.h"
 #include "model/plot_selection.h"
 #include "model/taken_plot_grid.h"
 
@@ -139,30 +140,9 @@ double CoordinateIndex::plotsIn(const CellRange& range) const {
          static_cast<double>(columns_ * rows_);
 }
 
-// The rows' runs of plots are looked up a few rows at a time before any is
-// scanned, so that on a large set the cache misses of those look-ups, and
-// then of the runs, overlap instead of following one another.
-template <typename F>
-void CoordinateIndex::forEachCandidate(const CellRange& range, std::size_t plot, F&& f) const {
-  constexpr std::size_t kRowsAtOnce = 8;
-  const Point p = points_[plot];
-  for (std::size_t row = range.first_row; row <= range.last_row; row += kRowsAtOnce) {
-    const std::size_t rows = std::min(kRowsAtOnce, range.last_row - row + 1);
-    std::array<std::uint32_t, kRowsAtOnce> begin;
-    std::array<std::uint32_t, kRowsAtOnce> end;
-    for (std::size_t r = 0; r < rows; ++r) {
-      const std::size_t first_cell = (row + r) * columns_ + range.first_column;
-      begin[r] = cell_start_[first_cell];
-      end[r] = cell_start_[first_cell + range.last_column - range.first_column + 1];
-    }
-    for (std::size_t r = 0; r < rows; ++r) __builtin_prefetch(cells_.data() + begin[r]);
-    for (std::size_t r = 0; r < rows; ++r) {
-      for (std::uint32_t k = begin[r]; k < end[r]; ++k) {
-        const CellEntry& entry = cells_[k];
-        f(entry.plot, [&] { return planarDistance(p.x, p.y, entry.x, entry.y); });
-      }
-    }
-  }
+std::unique_ptr<InsideCandidates> CoordinateIndex::makeInsideCandidates(
+    const PlotGroups& groups) const {
+  return std::make_unique<PlanarInsideCandidates>(*this, groups);
 }
 
 template class CellNeighbourIndex<CoordinateIndex>;

@@ -9,6 +9,8 @@
 #ifndef TAVIO_MODEL_COORDINATE_INDEX_H_
 #define TAVIO_MODEL_COORDINATE_INDEX_H_
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "model/cell_neighbour_index.h"
+#include "model/distance.h"
 #include "model/plot_groups.h"
 
 namespace tavio {
@@ -41,6 +44,7 @@ class CoordinateIndex : public CellNeighbourIndex<CoordinateIndex> {
                        std::span<double> matrix) const override;
   void prefetch(std::size_t plot) const override { __builtin_prefetch(points_.data() + plot); }
   std::unique_ptr<TakenPlots> makeTakenPlots(const PlotGroups& groups) const override;
+  std::unique_ptr<InsideCandidates> makeInsideCandidates(const PlotGroups& groups) const override;
 
   struct Point {
     double x, y;
@@ -69,7 +73,15 @@ class CoordinateIndex : public CellNeighbourIndex<CoordinateIndex> {
   // f(j, distance) for every plot j of the range; distance() is
   // distance(plot, j).
   template <typename F>
-  void forEachCandidate(const CellRange& range, std::size_t plot, F&& f) const;
+  void forEachCandidate(const CellRange& range, std::size_t plot, F&& f) const {
+    const Point p = points_[plot];
+    forEachFiled(range, [&](std::uint32_t j, double x, double y) {
+      f(j, [&] { return planarDistance(p.x, p.y, x, y); });
+    });
+  }
+  // f(j, x, y) for every plot j of the range and its coordinates.
+  template <typename F>
+  void forEachFiled(const CellRange& range, F&& f) const;
   // distance(i, j), which costs no more than any bound of it.
   double distanceAgainst(std::size_t i, std::size_t j, double) const {
     return distance(i, j);
@@ -107,6 +119,31 @@ class CoordinateIndex : public CellNeighbourIndex<CoordinateIndex> {
   mutable std::vector<double> sample_xs_;
   mutable std::vector<double> sample_ys_;
 };
+
+// The rows' runs of plots are looked up a few rows at a time before any is
+// scanned, so that on a large set the cache misses of those look-ups, and
+// then of the runs, overlap instead of following one another.
+template <typename F>
+void CoordinateIndex::forEachFiled(const CellRange& range, F&& f) const {
+  constexpr std::size_t kRowsAtOnce = 8;
+  for (std::size_t row = range.first_row; row <= range.last_row; row += kRowsAtOnce) {
+    const std::size_t rows = std::min(kRowsAtOnce, range.last_row - row + 1);
+    std::array<std::uint32_t, kRowsAtOnce> begin;
+    std::array<std::uint32_t, kRowsAtOnce> end;
+    for (std::size_t r = 0; r < rows; ++r) {
+      const std::size_t first_cell = (row + r) * columns_ + range.first_column;
+      begin[r] = cell_start_[first_cell];
+      end[r] = cell_start_[first_cell + range.last_column - range.first_column + 1];
+    }
+    for (std::size_t r = 0; r < rows; ++r) __builtin_prefetch(cells_.data() + begin[r]);
+    for (std::size_t r = 0; r < rows; ++r) {
+      for (std::uint32_t k = begin[r]; k < end[r]; ++k) {
+        const CellEntry& entry = cells_[k];
+        f(entry.plot, entry.x, entry.y);
+      }
+    }
+  }
+}
 
 }  // namespace tavio
 

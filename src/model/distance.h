@@ -17,14 +17,17 @@ inline constexpr std::string_view kMissingPlotsMessage =
 inline constexpr std::string_view kMissingCoordinatesMessage =
     "Distance::calculateDistance() Coordinates of Plot_1 or Plot_2 or both are not initialized.";
 
-// The Euclidean distance from (x1, y1) to (x2, y2), computed in double with
-// the library power and square-root functions. Every distance taken from
-// coordinates goes through it, so a pair at exactly a threshold is judged the
-// same way everywhere.
-inline double planarDistance(double x1, double y1, double x2, double y2) {
+// The Euclidean distance from (x1, y1) to (x2, y2), and its square, computed
+// in double with the library power and square-root functions. Every
+// distance taken from coordinates goes through them, so a pair at exactly a
+// threshold is judged the same way everywhere.
+inline double planarDistanceSquared(double x1, double y1, double x2, double y2) {
   const double dx = x1 - x2;
   const double dy = y1 - y2;
-  return std::sqrt(std::pow(dx, 2) + std::pow(dy, 2));
+  return std::pow(dx, 2) + std::pow(dy, 2);
+}
+inline double planarDistance(double x1, double y1, double x2, double y2) {
+  return std::sqrt(planarDistanceSquared(x1, y1, x2, y2));
 }
 
 // The distance between two plots (not owned; either may be null).

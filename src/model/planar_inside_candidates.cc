@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/planar_inside_candidates.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+
+#include "model/coordinate_index.h"
+#include "model/distance.h"
+#include "model/neighbour_exclusion.h"
+#include "model/plot_groups.h"
+#include "model/sample_type.h"
+
+namespace tavio {
+
+namespace {
+
+// Relative width of the band around d² in which the square root decides.
+// The rounding of d², of the band's ends and of the root are each below
+// 2^-52 relative, far inside it.
+constexpr double kBand = 1e-12;
+
+}  // namespace
+
+PlanarInsideCandidates::PlanarInsideCandidates(const CoordinateIndex& index,
+                                               const PlotGroups& groups)
+    : index_(index), groups_(groups) {}
+
+// Where d² is not a normal number (or its band would overflow), every pair
+// is judged by the root.
+void PlanarInsideCandidates::setThreshold(double d) {
+  d_ = d;
+  const double square = d * d;
+  if (square >= DBL_MIN / kBand && square <= DBL_MAX / 2) {
+    surely_near_ = square * (1 - kBand);
+    surely_far_ = square * (1 + kBand);
+  } else {
+    surely_near_ = -1;
+    surely_far_ = -1;
+  }
+}
+
+bool PlanarInsideCandidates::nearerThanD(double squared) const {
+  if (squared < surely_near_) return true;
+  if (squared > surely_far_ && surely_far_ >= 0) return false;
+  return !(std::sqrt(squared) >= d_);
+}
+
+void PlanarInsideCandidates::start(std::size_t first, double d) {
+  setThreshold(d);
+  candidates_.clear();
+  const neighbour_exclusion::TakenGroup group(groups_, first);
+  if (group.hasTwins()) {
+    neighbour_exclusion::forEachKeptWithin(
+        index_, group, d, [&](std::size_t j) { return j != first; },
+        [&](std::size_t j) {
+          const CoordinateIndex::Point& p = index_.point(j);
+          candidates_.push_back({p.x, p.y, static_cast<std::uint32_t>(j)});
+        });
+  } else {
+    const CoordinateIndex::Point p = index_.point(first);
+    index_.forEachFiled(index_.regionAround(first, d), [&](std::uint32_t j, double x, double y) {
+      if (j != first && nearerThanD(planarDistanceSquared(p.x, p.y, x, y))) {
+        candidates_.push_back({x, y, j});
+      }
+    });
+  }
+  sortByPlot();
+}
+
+// A take without twins keeps the candidates nearer than d to it; the
+// candidates are moved down without a branch on the outcome, which is
+// close to a coin toss.
+std::uint32_t PlanarInsideCandidates::take(std::size_t rank) {
+  const Candidate taken = candidates_[rank];
+  const neighbour_exclusion::TakenGroup group(groups_, taken.plot);
+  std::size_t kept = 0;
+  for (std::size_t c = 0; c < candidates_.size(); ++c) {
+    const Candidate& candidate = candidates_[c];
+    const bool keep =
+        c != rank && (group.hasTwins()
+                          ? !neighbour_exclusion::rulesOut(index_, group, candidate.plot, d_, INSIDE)
+                          : nearerThanD(planarDistanceSquared(taken.x, taken.y, candidate.x,
+                                                              candidate.y)));
+    candidates_[kept] = candidate;
+    kept += keep ? 1 : 0;
+  }
+  candidates_.resize(kept);
+  return taken.plot;
+}
+
+// A few candidates are sorted in place. Many are sorted least significant
+// digit first, a byte at a time over the bytes that stable numbers use,
+// with no comparison to mispredict.
+void PlanarInsideCandidates::sortByPlot() {
+  constexpr std::size_t kFew = 24;
+  if (candidates_.size() <= kFew) {
+    std::sort(candidates_.begin(), candidates_.end(),
+              [](const Candidate& a, const Candidate& b) { return a.plot < b.plot; });
+    return;
+  }
+  const unsigned bits = std::bit_width(index_.size());
+  scratch_.resize(candidates_.size());
+  for (unsigned shift = 0; shift < bits; shift += 8) {
+    std::array<std::uint32_t, 257> start{};
+    for (const Candidate& c : candidates_) ++start[((c.plot >> shift) & 0xff) + 1];
+    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    for (const Candidate& c : candidates_) scratch_[start[(c.plot >> shift) & 0xff]++] = c;
+    candidates_.swap(scratch_);
+  }
+}
+
+}  // namespace tavio

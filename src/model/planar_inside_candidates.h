@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// PlanarInsideCandidates are the InsideCandidates of planar coordinates.
+// The candidates keep the coordinates their cells file, so that thinning
+// them after a take reads one small array and no array over every plot,
+// and a candidate is judged by its squared distance wherever that decides
+// the side of d beyond any rounding; only pairs within a hair of d take the
+// square root. A take with twins is judged by the shared exclusion rule.
+#ifndef TAVIO_MODEL_PLANAR_INSIDE_CANDIDATES_H_
+#define TAVIO_MODEL_PLANAR_INSIDE_CANDIDATES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/inside_candidates.h"
+
+namespace tavio {
+
+class CoordinateIndex;
+class PlotGroups;
+
+class PlanarInsideCandidates final : public InsideCandidates {
+ public:
+  // The candidates among plots of `index`, grouped by `groups`; both must
+  // outlive them.
+  PlanarInsideCandidates(const CoordinateIndex& index, const PlotGroups& groups);
+
+  void start(std::size_t first, double d) override;
+  std::size_t size() const override { return candidates_.size(); }
+  std::uint32_t take(std::size_t rank) override;
+
+ private:
+  struct Candidate {
+    double x, y;
+    std::uint32_t plot;
+  };
+
+  void setThreshold(double d);
+  // Whether a candidate at squared distance `squared` from a take lies
+  // nearer than d to it, as planarDistance judges it.
+  bool nearerThanD(double squared) const;
+  void sortByPlot();
+
+  const CoordinateIndex& index_;
+  const PlotGroups& groups_;
+  double d_ = 0;
+  // Squared distances below surely_near_ lie nearer than d, those above
+  // surely_far_ at d or beyond; those between are judged by the root.
+  double surely_near_ = 0;
+  double surely_far_ = 0;
+  std::vector<Candidate> candidates_;
+  std::vector<Candidate> scratch_;
+};
+
+}  // namespace tavio
+
+#endif  // TAVIO_MODEL_PLANAR_INSIDE_CANDIDATES_H_
