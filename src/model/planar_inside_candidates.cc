@@ -70,25 +70,32 @@ void PlanarInsideCandidates::start(std::size_t first, double d) {
   sortByPlot();
 }
 
-// A take without twins keeps the candidates nearer than d to it; the
-// candidates are moved down without a branch on the outcome, which is
-// close to a coin toss.
 std::uint32_t PlanarInsideCandidates::take(std::size_t rank) {
   const Candidate taken = candidates_[rank];
   const neighbour_exclusion::TakenGroup group(groups_, taken.plot);
+  if (group.hasTwins()) {
+    keepIf(rank, [&](const Candidate& candidate) {
+      return !neighbour_exclusion::rulesOut(index_, group, candidate.plot, d_, INSIDE);
+    });
+  } else {
+    keepIf(rank, [&](const Candidate& candidate) {
+      return nearerThanD(planarDistanceSquared(taken.x, taken.y, candidate.x, candidate.y));
+    });
+  }
+  return taken.plot;
+}
+
+// The candidates are moved down without a branch on the outcome, which is
+// close to a coin toss.
+template <typename Keep>
+void PlanarInsideCandidates::keepIf(std::size_t taken, Keep&& keep) {
   std::size_t kept = 0;
   for (std::size_t c = 0; c < candidates_.size(); ++c) {
-    const Candidate& candidate = candidates_[c];
-    const bool keep =
-        c != rank && (group.hasTwins()
-                          ? !neighbour_exclusion::rulesOut(index_, group, candidate.plot, d_, INSIDE)
-                          : nearerThanD(planarDistanceSquared(taken.x, taken.y, candidate.x,
-                                                              candidate.y)));
+    const Candidate candidate = candidates_[c];
     candidates_[kept] = candidate;
-    kept += keep ? 1 : 0;
+    kept += c != taken && keep(candidate) ? 1 : 0;
   }
   candidates_.resize(kept);
-  return taken.plot;
 }
 
 // A few candidates are sorted in place. Many are sorted least significant
@@ -101,13 +108,22 @@ void PlanarInsideCandidates::sortByPlot() {
               [](const Candidate& a, const Candidate& b) { return a.plot < b.plot; });
     return;
   }
-  const unsigned bits = std::bit_width(index_.size());
+  // Digits of equal width, at most 8 bits, over the bits of the largest
+  // stable number; every pass's counts are made in one read.
+  constexpr unsigned kMostBits = 8;
+  const auto bits = static_cast<unsigned>(std::max<std::size_t>(1, std::bit_width(index_.size())));
+  const unsigned passes = (bits + kMostBits - 1) / kMostBits;
+  const unsigned width = (bits + passes - 1) / passes;
+  const std::uint32_t mask = (1u << width) - 1;
+  std::array<std::array<std::uint32_t, (1u << kMostBits) + 1>, 4> starts{};
+  for (const Candidate& c : candidates_) {
+    for (unsigned p = 0; p < passes; ++p) ++starts[p][((c.plot >> (p * width)) & mask) + 1];
+  }
   scratch_.resize(candidates_.size());
-  for (unsigned shift = 0; shift < bits; shift += 8) {
-    std::array<std::uint32_t, 257> start{};
-    for (const Candidate& c : candidates_) ++start[((c.plot >> shift) & 0xff) + 1];
-    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    for (const Candidate& c : candidates_) scratch_[start[(c.plot >> shift) & 0xff]++] = c;
+  for (unsigned p = 0; p < passes; ++p) {
+    std::array<std::uint32_t, (1u << kMostBits) + 1>& start = starts[p];
+    for (std::uint32_t b = 1; b <= mask + 1; ++b) start[b] += start[b - 1];
+    for (const Candidate& c : candidates_) scratch_[start[(c.plot >> (p * width)) & mask]++] = c;
     candidates_.swap(scratch_);
   }
 }

@@ -39,6 +39,10 @@ class PlanarInsideCandidates final : public InsideCandidates {
   // Whether a candidate at squared distance `squared` from a take lies
   // nearer than d to it, as planarDistance judges it.
   bool nearerThanD(double squared) const;
+  // Keeps, in order, the candidates other than the one at `taken` for
+  // which keep(candidate) holds.
+  template <typename Keep>
+  void keepIf(std::size_t taken, Keep&& keep);
   void sortByPlot();
 
   const CoordinateIndex& index_;
