@@ -9,7 +9,8 @@
 // the mean number of plots within d.
 //
 // An OUTSIDE sample should cost about the same at every N once the sample
-// is full; an INSIDE sample a small multiple of the visit. The last lines
+// is full; an INSIDE sample a small multiple of the visit. Each time is the
+// fastest of three rounds. The last lines
 // compare the largest N with the smallest (OUTSIDE) and with the visit
 // (INSIDE), each against a limit of 3.
 //
@@ -41,7 +42,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kExtent = 100000.0;
 constexpr std::uint16_t kMaximum = 50;
-constexpr double kSecondsPerCase = 0.5;
+constexpr double kSecondsPerCase = 0.3;
+constexpr int kRounds = 3;
 
 struct Case {
   SampleType side;
@@ -94,7 +96,9 @@ double microsecondsPerCall(Step&& step) {
   return elapsed * 1e6 / static_cast<double>(calls);
 }
 
-Timing measure(World& world, const Case& c) {
+// One round of a case: the sample, then the visit, each timed for
+// kSecondsPerCase.
+Timing measureOnce(World& world, const Case& c) {
   Sampler sampler(world.registry, SamplerOptions{kMaximum, 0, true, false});
   const DistanceConstraint constraint("DISTANCE", c.d, 1.0, c.side);
   PlotList& plots = *world.sets->getPlotSet(PlotSetType::kPlotPlot, PlotRole::kPredictor)->getPlots();
@@ -121,6 +125,18 @@ Timing measure(World& world, const Case& c) {
   });
   timing.mean_within = found / visits;
   return timing;
+}
+
+// The fastest of kRounds rounds for the sample and for the visit, so that
+// a burst of load on a shared machine does not decide a ratio.
+Timing measure(World& world, const Case& c) {
+  Timing best = measureOnce(world, c);
+  for (int round = 1; round < kRounds; ++round) {
+    const Timing t = measureOnce(world, c);
+    best.sample_us = std::min(best.sample_us, t.sample_us);
+    best.visit_us = std::min(best.visit_us, t.visit_us);
+  }
+  return best;
 }
 
 }  // namespace

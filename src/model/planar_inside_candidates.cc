@@ -2,10 +2,10 @@
 #include "model/planar_inside_candidates.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "model/coordinate_index.h"
 #include "model/distance.h"
@@ -32,20 +32,18 @@ PlanarInsideCandidates::PlanarInsideCandidates(const CoordinateIndex& index,
 // is judged by the root.
 void PlanarInsideCandidates::setThreshold(double d) {
   d_ = d;
-  const double square = d * d;
-  if (square >= DBL_MIN / kBand && square <= DBL_MAX / 2) {
-    surely_near_ = square * (1 - kBand);
-    surely_far_ = square * (1 + kBand);
-  } else {
-    surely_near_ = -1;
-    surely_far_ = -1;
-  }
+  square_ = d * d;
+  const bool normal = square_ >= DBL_MIN / kBand && square_ <= DBL_MAX / 2;
+  band_ = normal ? square_ * kBand : std::numeric_limits<double>::infinity();
 }
 
+// Branches only on whether the band holds the pair, which is rare; the
+// side itself, often a coin toss, is a value.
 bool PlanarInsideCandidates::nearerThanD(double squared) const {
-  if (squared < surely_near_) return true;
-  if (squared > surely_far_ && surely_far_ >= 0) return false;
-  return !(std::sqrt(squared) >= d_);
+  if (!(std::abs(squared - square_) > band_)) [[unlikely]] {
+    return !(std::sqrt(squared) >= d_);
+  }
+  return squared < square_;
 }
 
 void PlanarInsideCandidates::start(std::size_t first, double d) {
@@ -99,8 +97,7 @@ void PlanarInsideCandidates::keepIf(std::size_t taken, Keep&& keep) {
 }
 
 // A few candidates are sorted in place. Many are sorted least significant
-// digit first, a byte at a time over the bytes that stable numbers use,
-// with no comparison to mispredict.
+// digit first, with no comparison to mispredict.
 void PlanarInsideCandidates::sortByPlot() {
   constexpr std::size_t kFew = 24;
   if (candidates_.size() <= kFew) {
@@ -115,14 +112,15 @@ void PlanarInsideCandidates::sortByPlot() {
   const unsigned passes = (bits + kMostBits - 1) / kMostBits;
   const unsigned width = (bits + passes - 1) / passes;
   const std::uint32_t mask = (1u << width) - 1;
-  std::array<std::array<std::uint32_t, (1u << kMostBits) + 1>, 4> starts{};
+  const std::size_t row = std::size_t{mask} + 2;  // one pass's counts, shifted by one
+  counts_.assign(passes * row, 0);
   for (const Candidate& c : candidates_) {
-    for (unsigned p = 0; p < passes; ++p) ++starts[p][((c.plot >> (p * width)) & mask) + 1];
+    for (unsigned p = 0; p < passes; ++p) ++counts_[p * row + ((c.plot >> (p * width)) & mask) + 1];
   }
   scratch_.resize(candidates_.size());
   for (unsigned p = 0; p < passes; ++p) {
-    std::array<std::uint32_t, (1u << kMostBits) + 1>& start = starts[p];
-    for (std::uint32_t b = 1; b <= mask + 1; ++b) start[b] += start[b - 1];
+    std::uint32_t* const start = counts_.data() + p * row;
+    for (std::size_t b = 1; b < row; ++b) start[b] += start[b - 1];
     for (const Candidate& c : candidates_) scratch_[start[(c.plot >> (p * width)) & mask]++] = c;
     candidates_.swap(scratch_);
   }

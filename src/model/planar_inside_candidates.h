@@ -48,12 +48,15 @@ class PlanarInsideCandidates final : public InsideCandidates {
   const CoordinateIndex& index_;
   const PlotGroups& groups_;
   double d_ = 0;
-  // Squared distances below surely_near_ lie nearer than d, those above
-  // surely_far_ at d or beyond; those between are judged by the root.
-  double surely_near_ = 0;
-  double surely_far_ = 0;
+  // d², and the half-width of the band around it within which the root
+  // decides; beyond the band the squared distance decides.
+  double square_ = 0;
+  double band_ = 0;
+  // The candidates, in stable-number order once started.
   std::vector<Candidate> candidates_;
+  // The digit sort's storage: the candidates, and every pass's counts.
   std::vector<Candidate> scratch_;
+  std::vector<std::uint32_t> counts_;
 };
 
 }  // namespace tavio
