@@ -19,20 +19,19 @@
 // the maximum costs its visits; only one that ends below the maximum visits
 // every position, since it must show that none is left.
 //
-// INSIDE keeps, after the first take, only the plots it leaves selectable (all
-// within d of it) as
-// candidates, in stable-number order, and draws each further take among
-// those still selectable by rank, dropping what the take rules out, exactly
-// as the Sampler's INSIDE walk over a selection of every plot draws: the
-// same random draws give the same samples, at a cost that follows the
-// plots within d of the first take.
+// INSIDE takes, after the first take, only from the plots it leaves
+// selectable, all within d of it: the source's InsideCandidates, in
+// stable-number order. Each further take is drawn among the candidates
+// still selectable by rank and drops what it rules out, exactly as the
+// Sampler's INSIDE walk over a selection of every plot draws: the same
+// random draws give the same samples, at a cost that follows the plots
+// within d of the first take.
 //
 // Both leave the taken plots at the first positions of the list's order, in
 // the order taken, as the full walk does.
 #ifndef TAVIO_SAMPLING_NEIGHBOUR_WALK_H_
 #define TAVIO_SAMPLING_NEIGHBOUR_WALK_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
