@@ -1,66 +1,77 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/random.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace tavio {
 
 namespace {
 
-// The engine, and the values a peek gave back, which are drawn again in
-// order before the engine's; while peeking, the values drawn so far.
+// The engine, and the values a lookahead gave back, which are drawn again
+// in order before the engine's; while recording, the values drawn go to the
+// recorder too.
 class Generator {
  public:
   std::uint32_t draw() {
     if (!special_) [[likely]] return static_cast<std::uint32_t>(engine_());
-    return drawWithPeeks();
+    return drawSpecial();
   }
   void seed(std::uint32_t seed) {
     engine_.seed(seed);
     given_back_.clear();
     next_given_back_ = 0;
+    recorder_ = nullptr;
     updateSpecial();
   }
-  void startPeek() {
-    peeked_.clear();
-    peeking_ = true;
+  void startRecording(std::vector<std::uint32_t>& recorder) {
+    recorder_ = &recorder;
     updateSpecial();
   }
-  // Gives back the values drawn since startPeek, before those not yet drawn
-  // again.
-  void endPeek() {
-    peeking_ = false;
-    peeked_.insert(peeked_.end(),
-                   given_back_.begin() + static_cast<std::ptrdiff_t>(next_given_back_),
-                   given_back_.end());
-    given_back_.swap(peeked_);
+  void stopRecording() {
+    recorder_ = nullptr;
+    updateSpecial();
+  }
+  // Puts `values` before the values given back earlier that are not drawn
+  // again yet.
+  void giveBack(std::span<const std::uint32_t> values) {
+    if (values.empty()) return;
+    spare_.assign(values.begin(), values.end());
+    spare_.insert(spare_.end(),
+                  given_back_.begin() + static_cast<std::ptrdiff_t>(next_given_back_),
+                  given_back_.end());
+    given_back_.swap(spare_);
     next_given_back_ = 0;
     updateSpecial();
   }
 
  private:
-  std::uint32_t drawWithPeeks() {
+  std::uint32_t drawSpecial() {
     std::uint32_t value;
     if (next_given_back_ < given_back_.size()) {
       value = given_back_[next_given_back_++];
     } else {
       value = static_cast<std::uint32_t>(engine_());
     }
-    if (peeking_) peeked_.push_back(value);
+    if (recorder_ != nullptr) recorder_->push_back(value);
     updateSpecial();
     return value;
   }
   // The common draw checks this one flag only.
-  void updateSpecial() { special_ = peeking_ || next_given_back_ < given_back_.size(); }
+  void updateSpecial() {
+    special_ = recorder_ != nullptr || next_given_back_ < given_back_.size();
+  }
 
   std::mt19937 engine_{5489u};
   std::vector<std::uint32_t> given_back_;
   std::size_t next_given_back_ = 0;
-  bool peeking_ = false;
-  std::vector<std::uint32_t> peeked_;
+  std::vector<std::uint32_t>* recorder_ = nullptr;
   bool special_ = false;
+  // Storage for giveBack, kept from call to call.
+  std::vector<std::uint32_t> spare_;
 };
 
 Generator& generator() {
@@ -73,13 +84,6 @@ Generator& generator() {
 void seed_random(std::uint32_t seed) { generator().seed(seed); }
 
 int next_random() { return static_cast<int>(generator().draw() >> 17); }
-
-int peek_random_below(int n) {
-  generator().startPeek();
-  const int value = random_below(n);
-  generator().endPeek();
-  return value;
-}
 
 int random_below(int n) {
   if (n <= 1) return 0;
@@ -101,6 +105,24 @@ int random_below(int n) {
     while ((product & mask) < threshold) product = draw() * range;
   }
   return static_cast<int>(product >> bits);
+}
+
+void RandomLookahead::begin() {
+  values_.clear();
+  ends_.clear();
+  generator().startRecording(values_);
+}
+
+int RandomLookahead::drawBelow(int n) {
+  const int value = random_below(n);
+  ends_.push_back(values_.size());
+  return value;
+}
+
+void RandomLookahead::end(std::size_t used) {
+  generator().stopRecording();
+  const std::size_t kept = used == 0 || ends_.empty() ? 0 : ends_[std::min(used, ends_.size()) - 1];
+  generator().giveBack(std::span<const std::uint32_t>(values_).subspan(kept));
 }
 
 }  // namespace tavio

@@ -43,6 +43,8 @@ class PlotList {
   const Plot& at(std::size_t position) const { return *by_index_[order_[position]]; }
   // The stable number of the plot at a position of the current order.
   std::uint32_t indexAt(std::size_t position) const { return order_[position]; }
+  // Hints that the plot at a position will be asked for soon.
+  void prefetchPosition(std::size_t position) const { __builtin_prefetch(order_.data() + position); }
   // Exchanges the plots at two positions of the current order. Inline: the
   // sampler's shuffle calls it once for every plot it visits.
   void swapPositions(std::size_t i, std::size_t j) {

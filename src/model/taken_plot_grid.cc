@@ -20,13 +20,14 @@ TakenPlotGrid::TakenPlotGrid(const CoordinateIndex& index, const PlotGroups& gro
 // Cells of twice the reach: a take within the reach of a plot lies in the
 // plot's cell or in the neighbour on the side of the plot's half, in each
 // direction. The reach is at least 1e-9 of the largest coordinate, so cell
-// numbers stay below 1e9 and the rounding of the division lies far inside
+// numbers stay below 1e9 and the rounding of the scaling lies far inside
 // the reach's margin.
 bool TakenPlotGrid::start(double d) {
   d_ = d;
   reach_ = index_.reach(d);
-  cell_size_ = 2 * reach_;
-  if (!(cell_size_ > 0) || !std::isfinite(cell_size_)) return false;
+  const double cell_size = 2 * reach_;
+  if (!(cell_size > 0) || !std::isfinite(cell_size)) return false;
+  cells_per_unit_ = 1 / cell_size;
   const std::size_t most = index_.mostPlotsWithin(reach_);
   bound_ = most > index_.size() / largest_group_ ? index_.size() : most * largest_group_;
   // A table grown by a trial with many takes would keep the next trials'
@@ -62,15 +63,21 @@ void TakenPlotGrid::file(std::uint32_t plot, std::uint32_t group) {
 
 void TakenPlotGrid::chain(std::uint32_t entry) {
   Entry& e = entries_[entry];
-  std::uint32_t& head =
-      heads_[chainOf(std::floor(e.x / cell_size_), std::floor(e.y / cell_size_))];
+  std::uint32_t& head = heads_[chainOf(cellOf(e.x), cellOf(e.y))];
   e.next = head;
   head = entry;
 }
 
-std::size_t TakenPlotGrid::chainOf(double column, double row) const {
-  const auto c = static_cast<std::uint64_t>(static_cast<std::int64_t>(column));
-  const auto r = static_cast<std::uint64_t>(static_cast<std::int64_t>(row));
+// The cell number of a coordinate, rounded down; without a call to floor.
+std::int64_t TakenPlotGrid::cellOf(double coordinate) const {
+  const double scaled = coordinate * cells_per_unit_;
+  const auto truncated = static_cast<std::int64_t>(scaled);
+  return truncated - (scaled < static_cast<double>(truncated) ? 1 : 0);
+}
+
+std::size_t TakenPlotGrid::chainOf(std::int64_t column, std::int64_t row) const {
+  const auto c = static_cast<std::uint64_t>(column);
+  const auto r = static_cast<std::uint64_t>(row);
   const std::uint64_t h = c * 0x9e3779b97f4a7c15ULL ^ r * 0xc2b2ae3d27d4eb4fULL;
   return static_cast<std::size_t>(h ^ (h >> 31)) & (heads_.size() - 1);
 }
@@ -92,12 +99,11 @@ bool TakenPlotGrid::anyRulesOut(std::uint32_t head, std::uint32_t plot, double x
 
 bool TakenPlotGrid::rulesOut(std::size_t plot) const {
   const CoordinateIndex::Point& p = index_.point(plot);
-  const double fx = p.x / cell_size_;
-  const double fy = p.y / cell_size_;
-  const double column = std::floor(fx);
-  const double row = std::floor(fy);
-  const double other_column = fx - column < 0.5 ? column - 1 : column + 1;
-  const double other_row = fy - row < 0.5 ? row - 1 : row + 1;
+  const std::int64_t column = cellOf(p.x);
+  const std::int64_t row = cellOf(p.y);
+  // The neighbour on the side of the plot's half of its cell.
+  const std::int64_t other_column = cellOf(p.x + reach_) > column ? column + 1 : column - 1;
+  const std::int64_t other_row = cellOf(p.y + reach_) > row ? row + 1 : row - 1;
   const auto number = static_cast<std::uint32_t>(plot);
   return anyRulesOut(heads_[chainOf(column, row)], number, p.x, p.y) ||
          anyRulesOut(heads_[chainOf(other_column, row)], number, p.x, p.y) ||

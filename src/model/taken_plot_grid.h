@@ -45,7 +45,8 @@ class TakenPlotGrid final : public TakenPlots {
 
   void file(std::uint32_t plot, std::uint32_t group);
   void chain(std::uint32_t entry);
-  std::size_t chainOf(double column, double row) const;
+  std::int64_t cellOf(double coordinate) const;
+  std::size_t chainOf(std::int64_t column, std::int64_t row) const;
   bool anyRulesOut(std::uint32_t head, std::uint32_t plot, double x, double y) const;
 
   const CoordinateIndex& index_;
@@ -53,7 +54,7 @@ class TakenPlotGrid final : public TakenPlots {
   std::size_t largest_group_ = 1;
   double d_ = 0;
   double reach_ = 0;
-  double cell_size_ = 1;
+  double cells_per_unit_ = 1;
   std::size_t bound_ = 0;
   std::vector<Entry> entries_;
   // The first entry of each chain; a cell's chain is chosen by its hash.

@@ -32,6 +32,7 @@
 #ifndef TAVIO_SAMPLING_NEIGHBOUR_WALK_H_
 #define TAVIO_SAMPLING_NEIGHBOUR_WALK_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -68,10 +69,6 @@ class NeighbourWalk {
   static std::size_t drawBelow(std::size_t n) {
     return static_cast<std::size_t>(random_below(static_cast<int>(n)));
   }
-  static std::size_t peekBelow(std::size_t n) {
-    return static_cast<std::size_t>(peek_random_below(static_cast<int>(n)));
-  }
-
   // Marks the plots that `take` rules out among those after position i, as
   // far as they are not marked yet; returns how many it marked.
   std::size_t markAhead(const PlotList& plots, const NeighbourQueries& queries,
@@ -85,6 +82,13 @@ class NeighbourWalk {
     return marked;
   }
 
+  // How many visits ahead the OUTSIDE shuffle draws, and the ring of the
+  // positions drawn (a power of two above kAhead).
+  static constexpr std::size_t kAhead = 8;
+  static constexpr std::size_t kRing = 16;
+
+  RandomLookahead lookahead_;
+  std::array<std::size_t, kRing> ahead_{};
   // The OUTSIDE trial's takes, and the unvisited plots they rule out.
   std::vector<std::uint32_t> takes_;
   TrialMarks marks_;
@@ -105,13 +109,22 @@ std::size_t NeighbourWalk::walkOutside(PlotList& plots, const NeighbourQueries& 
   std::size_t ruled_out_ahead = 0;  // while marking: ruled-out plots not yet visited
   std::size_t taken = 0;
   bool selectable = n > 0;
-  for (std::size_t i = 0; i < n && selectable && taken < maximum; ++i) {
-    plots.swapPositions(i, i + drawBelow(n - i));
+  // The shuffle's draws are made kAhead visits ahead, so that the positions
+  // they pick, and halfway there the coordinates of the plots at those
+  // positions, are fetched while the visits in between are handled. A swap
+  // in between that moves another plot to such a position costs only a
+  // useless fetch; the draws not used are given back at the end.
+  lookahead_.begin();
+  std::size_t drawn = 0;
+  std::size_t i = 0;
+  for (; i < n && selectable && taken < maximum; ++i) {
+    for (; drawn < n && drawn <= i + kAhead; ++drawn) {
+      ahead_[drawn % kRing] = drawn + static_cast<std::size_t>(lookahead_.drawBelow(static_cast<int>(n - drawn)));
+      plots.prefetchPosition(ahead_[drawn % kRing]);
+    }
+    if (i + kAhead / 2 < drawn) queries.prefetch(plots.indexAt(ahead_[(i + kAhead / 2) % kRing]));
+    plots.swapPositions(i, ahead_[i % kRing]);
     const std::uint32_t index = plots.indexAt(i);
-    // The plot the next visit will look at, fetched while this one is
-    // handled; the peek leaves the random draws as they are, and a swap of
-    // this visit that moves another plot there costs only a useless fetch.
-    if (i + 1 < n) queries.prefetch(plots.indexAt(i + 1 + peekBelow(n - i - 1)));
     if (marking) {
       if (marks_.isMarked(index)) {
         --ruled_out_ahead;
@@ -133,6 +146,7 @@ std::size_t NeighbourWalk::walkOutside(PlotList& plots, const NeighbourQueries& 
     selectable = !marking || ahead > ruled_out_ahead;
     if (enter(index)) ++taken;
   }
+  lookahead_.end(i);
   return taken;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "base/progress.h"
@@ -43,23 +44,35 @@ TEST(Random, BelowIsUniformOverZeroToNMinusOne) {
   }
 }
 
-// Peeks in any pattern, with bounds that take one value, a wide value or
-// several values (the rejections of a bound just above a power of two),
-// leave every later draw as it would have been.
-TEST(Random, APeekShowsTheNextDrawAndLeavesTheDrawsAsTheyWere) {
+// Lookaheads of any length that use any part of their draws, with bounds
+// that take one value, a wide value or several values (the rejections of a
+// bound just above a power of two), and plain draws between them: every draw
+// used is the one the plain sequence has there. A lookahead that starts
+// while values given back are pending draws those first.
+TEST(Random, ALookaheadLeavesTheDrawsAsIfOnlyTheUsedOnesWereMade) {
   const int bounds[] = {1, 7, 16385, 32768, 32769, 1 << 29 | 1, 1000000};
   seed_random(2026);
   std::vector<int> plain;
-  for (int i = 0; i < 3000; ++i) plain.push_back(random_below(bounds[i % 7]));
+  for (int i = 0; i < 4000; ++i) plain.push_back(random_below(bounds[i % 7]));
   seed_random(2026);
-  for (int i = 0; i < 3000; ++i) {
-    const int bound = bounds[i % 7];
-    // Sometimes a peek with another bound first, then one with this one.
-    if (i % 3 == 0) peek_random_below(bounds[(i + 2) % 7]);
-    if (i % 2 == 0) {
-      ASSERT_EQ(peek_random_below(bound), plain[i]) << i;
+  RandomLookahead lookahead;
+  std::size_t next = 0;  // the place in the plain sequence
+  for (int round = 0; next + 40 < plain.size(); ++round) {
+    const std::size_t made = static_cast<std::size_t>(round % 11);
+    const std::size_t used = static_cast<std::size_t>(round % 5 == 0 ? made + 3 : round % 7);
+    lookahead.begin();
+    for (std::size_t k = 0; k < made; ++k) {
+      const int value = lookahead.drawBelow(bounds[(next + k) % 7]);
+      if (k < used) {
+        ASSERT_EQ(value, plain[next + k]) << "round " << round;
+      }
     }
-    ASSERT_EQ(random_below(bound), plain[i]) << i;
+    lookahead.end(used);
+    next += std::min(used, made);
+    if (round % 3 == 0) {
+      ASSERT_EQ(random_below(bounds[next % 7]), plain[next]) << "round " << round;
+      ++next;
+    }
   }
 }
 
