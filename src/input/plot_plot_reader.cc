@@ -84,6 +84,7 @@ void PlotPlotReader::create_plots_and_variables(const std::string& path, PlotRol
   }
   const DataFile& data = *loaded;
   PlotList& plots = *builder_.addPlotSet(PlotSetType::kPlotPlot, role).getPlots();
+  plots.reserve(data.lineCount());
   SurplusFields surplus;
   for (std::size_t line = 0; line < data.lineCount(); ++line) {
     FieldSplitter fields(data.line(line));

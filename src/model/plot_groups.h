@@ -8,11 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <optional>
 #include <span>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tavio {
@@ -40,8 +36,6 @@ class PlotGroups {
   // Whether every stable number is a known plot of its own group (no id
   // repeats).
   bool allDistinct() const { return count() == group_of_.size(); }
-  // The group of plots with this id, if any.
-  std::optional<std::uint32_t> findGroup(std::string_view id) const;
   // The stable numbers of a group, ascending.
   std::span<const std::uint32_t> members(std::uint32_t group) const {
     return std::span(members_).subspan(member_start_[group],
@@ -50,7 +44,6 @@ class PlotGroups {
 
  private:
   std::vector<std::uint32_t> group_of_;
-  std::unordered_map<std::string, std::uint32_t> group_of_id_;
   std::vector<std::uint32_t> member_start_;
   std::vector<std::uint32_t> members_;
 };

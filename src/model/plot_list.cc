@@ -6,11 +6,19 @@
 
 namespace tavio {
 
+void PlotList::reserve(std::size_t count) {
+  by_index_.reserve(count);
+  order_.reserve(count);
+  position_.reserve(count);
+  first_with_id_.reserve(count);
+}
+
 void PlotList::add(std::unique_ptr<Plot> plot) {
   plot->index_ = by_index_.size();
   // Only a list sets flags, so the new plot is unselected and the
   // remembered selection stays as it is.
-  const bool new_id = first_with_id_.try_emplace(plot->getId(), plot->index_).second;
+  const auto number = static_cast<std::uint32_t>(plot->index_);
+  const bool new_id = first_with_id_.tryEmplace(plot->getId(), number, number, idOf()).second;
   has_repeated_ids_ = has_repeated_ids_ || !new_id;
   position_.push_back(static_cast<std::uint32_t>(order_.size()));
   order_.push_back(static_cast<std::uint32_t>(plot->index_));
@@ -68,8 +76,8 @@ Plot* PlotList::findById(std::string_view id) const {
     });
     return found == order_.end() ? nullptr : by_index_[*found].get();
   }
-  const auto found = first_with_id_.find(std::string(id));
-  return found == first_with_id_.end() ? nullptr : by_index_[found->second].get();
+  const auto found = first_with_id_.find(id, idOf());
+  return found ? by_index_[*found].get() : nullptr;
 }
 
 const std::vector<const Plot*>& PlotList::selectedPlots() const {

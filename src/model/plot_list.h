@@ -17,10 +17,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "model/id_table.h"
 #include "model/plot.h"
 #include "model/plot_selection.h"
 #include "model/sample_type.h"
@@ -33,6 +33,9 @@ class PlotList {
   PlotList(const PlotList&) = delete;
   PlotList& operator=(const PlotList&) = delete;
 
+  // Makes room for `count` plots, so that adding them does not grow the
+  // list on the way.
+  void reserve(std::size_t count);
   // Appends and takes ownership; the plot's stable number becomes size()
   // before the call. A plot can belong to one list only.
   void add(std::unique_ptr<Plot> plot);
@@ -125,6 +128,10 @@ class PlotList {
   }
   template <typename Value>
   void selectedValues(Value value, std::vector<double>& values) const;
+  // The id of a stable number, as first_with_id_ asks for it.
+  auto idOf() const {
+    return [this](std::uint32_t number) -> std::string_view { return by_index_[number]->getId(); };
+  }
 
   std::vector<std::unique_ptr<Plot>> by_index_;
   // The current order as stable numbers, and its inverse.
@@ -132,7 +139,7 @@ class PlotList {
   std::vector<std::uint32_t> position_;
   // Stable number of the first plot added with each id; answers findById
   // while the list is in insertion order or the id is unique.
-  std::unordered_map<std::string, std::size_t> first_with_id_;
+  IdTable first_with_id_;
   bool has_repeated_ids_ = false;
   bool reordered_ = false;
   mutable std::vector<const Plot*> selected_;
