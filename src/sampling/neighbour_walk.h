@@ -82,6 +82,26 @@ class NeighbourWalk {
     return marked;
   }
 
+  // The position that the OUTSIDE shuffle's visit i swaps in. The draws
+  // are made kAhead visits ahead, so that the positions they pick, and
+  // halfway there the coordinates of the plots at those positions, are
+  // fetched while the visits in between are handled. A swap in between
+  // that moves another plot to such a position costs only a useless fetch;
+  // the trial gives the draws it did not use back.
+  std::size_t stepTo(const PlotList& plots, const NeighbourQueries& queries, std::size_t i) {
+    const std::size_t n = plots.size();
+    for (; drawn_ < n && drawn_ <= i + kAhead; ++drawn_) {
+      const std::size_t j =
+          drawn_ + static_cast<std::size_t>(lookahead_.drawBelow(static_cast<int>(n - drawn_)));
+      ahead_[drawn_ % kRing] = j;
+      plots.prefetchPosition(j);
+    }
+    if (i + kAhead / 2 < drawn_) {
+      queries.prefetch(plots.indexAt(ahead_[(i + kAhead / 2) % kRing]));
+    }
+    return ahead_[i % kRing];
+  }
+
   // How many visits ahead the OUTSIDE shuffle draws, and the ring of the
   // positions drawn (a power of two above kAhead).
   static constexpr std::size_t kAhead = 8;
@@ -89,6 +109,8 @@ class NeighbourWalk {
 
   RandomLookahead lookahead_;
   std::array<std::size_t, kRing> ahead_{};
+  // How many positions of the trial are drawn.
+  std::size_t drawn_ = 0;
   // The OUTSIDE trial's takes, and the unvisited plots they rule out.
   std::vector<std::uint32_t> takes_;
   TrialMarks marks_;
@@ -109,21 +131,11 @@ std::size_t NeighbourWalk::walkOutside(PlotList& plots, const NeighbourQueries& 
   std::size_t ruled_out_ahead = 0;  // while marking: ruled-out plots not yet visited
   std::size_t taken = 0;
   bool selectable = n > 0;
-  // The shuffle's draws are made kAhead visits ahead, so that the positions
-  // they pick, and halfway there the coordinates of the plots at those
-  // positions, are fetched while the visits in between are handled. A swap
-  // in between that moves another plot to such a position costs only a
-  // useless fetch; the draws not used are given back at the end.
   lookahead_.begin();
-  std::size_t drawn = 0;
+  drawn_ = 0;
   std::size_t i = 0;
   for (; i < n && selectable && taken < maximum; ++i) {
-    for (; drawn < n && drawn <= i + kAhead; ++drawn) {
-      ahead_[drawn % kRing] = drawn + static_cast<std::size_t>(lookahead_.drawBelow(static_cast<int>(n - drawn)));
-      plots.prefetchPosition(ahead_[drawn % kRing]);
-    }
-    if (i + kAhead / 2 < drawn) queries.prefetch(plots.indexAt(ahead_[(i + kAhead / 2) % kRing]));
-    plots.swapPositions(i, ahead_[i % kRing]);
+    plots.swapPositions(i, stepTo(plots, queries, i));
     const std::uint32_t index = plots.indexAt(i);
     if (marking) {
       if (marks_.isMarked(index)) {
