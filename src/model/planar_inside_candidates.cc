@@ -76,22 +76,28 @@ std::uint32_t PlanarInsideCandidates::take(std::size_t rank) {
       return !neighbour_exclusion::rulesOut(index_, group, candidate.plot, d_, INSIDE);
     });
   } else {
-    keepIf(rank, [&](const Candidate& candidate) {
-      return nearerThanD(planarDistanceSquared(taken.x, taken.y, candidate.x, candidate.y));
+    const double x = taken.x;
+    const double y = taken.y;
+    keepIf(rank, [this, x, y](const Candidate& candidate) {
+      return nearerThanD(planarDistanceSquared(x, y, candidate.x, candidate.y));
     });
   }
   return taken.plot;
 }
 
-// The candidates are moved down without a branch on the outcome, which is
-// close to a coin toss.
+// The candidates are judged first, each on its own, and then moved down
+// without a branch on the outcome, which is close to a coin toss: a move
+// whose place hangs on the judgement just before it would wait for it.
 template <typename Keep>
 void PlanarInsideCandidates::keepIf(std::size_t taken, Keep&& keep) {
+  const std::size_t count = candidates_.size();
+  kept_.resize(count);
+  for (std::size_t c = 0; c < count; ++c) kept_[c] = keep(candidates_[c]);
+  kept_[taken] = false;
   std::size_t kept = 0;
-  for (std::size_t c = 0; c < candidates_.size(); ++c) {
-    const Candidate candidate = candidates_[c];
-    candidates_[kept] = candidate;
-    kept += c != taken && keep(candidate) ? 1 : 0;
+  for (std::size_t c = 0; c < count; ++c) {
+    candidates_[kept] = candidates_[c];
+    kept += kept_[c];
   }
   candidates_.resize(kept);
 }

@@ -52,8 +52,10 @@ class PlanarInsideCandidates final : public InsideCandidates {
   // decides; beyond the band the squared distance decides.
   double square_ = 0;
   double band_ = 0;
-  // The candidates, in stable-number order once started.
+  // The candidates, in stable-number order once started, and for each
+  // whether the current take keeps it.
   std::vector<Candidate> candidates_;
+  std::vector<std::uint8_t> kept_;
   // The digit sort's storage: the candidates, and every pass's counts.
   std::vector<Candidate> scratch_;
   std::vector<std::uint32_t> counts_;
