@@ -2,6 +2,7 @@
 #include "model/taken_plot_grid.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "model/coordinate_index.h"
@@ -26,7 +27,9 @@ bool TakenPlotGrid::start(double d) {
   d_ = d;
   reach_ = index_.reach(d);
   const double cell_size = 2 * reach_;
-  if (!(cell_size > 0) || !std::isfinite(cell_size)) return false;
+  // A reach lost to underflow (coordinates all within 1e-299 of 0) would
+  // break that bound.
+  if (!(cell_size >= DBL_MIN) || !std::isfinite(cell_size)) return false;
   cells_per_unit_ = 1 / cell_size;
   const std::size_t most = index_.mostPlotsWithin(reach_);
   bound_ = most > index_.size() / largest_group_ ? index_.size() : most * largest_group_;
