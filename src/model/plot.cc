@@ -5,6 +5,7 @@
 
 #include "base/unset.h"
 #include "model/constraint.h"
+#include "model/plot_list.h"
 #include "model/spatial_context.h"
 
 namespace tavio {
@@ -51,10 +52,12 @@ BufferChoice Plot::chooseBuffer(double distance, SampleType sample_type) const {
   return isUnset(on_side.radius) ? nearest : on_side;
 }
 
+bool Plot::isSelected() const { return list_ != nullptr && list_->isSelected(index_); }
+
 void Plot::report(std::ostream& out) const {
   auto shown = [](double coordinate) { return isUnset(coordinate) ? 0.0 : coordinate; };
   out << "Plot(id=" << id_ << ") x=" << shown(x_) << ",y=" << shown(y_)
-      << ",selected=" << (selected_ ? "yes" : "no") << ")\n";
+      << ",selected=" << (isSelected() ? "yes" : "no") << ")\n";
   for (const Variable& variable : predictors_) variable.report(out);
   for (const Variable& variable : responses_) variable.report(out);
 }

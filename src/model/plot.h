@@ -22,6 +22,7 @@
 
 namespace tavio {
 
+class PlotList;
 class SpatialContext;
 
 // The buffer whose predictor a constraint distance uses.
@@ -76,9 +77,10 @@ class Plot {
   // it never changes when the list is shuffled.
   std::size_t getIndex() const { return index_; }
 
-  // Set and cleared by the owning PlotList (PlotList::select and friends);
-  // false for a plot in no list.
-  bool isSelected() const { return selected_; }
+  // Set and cleared by the owning PlotList (PlotList::select and friends),
+  // which keeps the flags of all its plots together; false for a plot in no
+  // list.
+  bool isSelected() const;
 
   // True when both ids are the same text; plots with equal ids count as the
   // same plot in the distance exclusions.
@@ -118,7 +120,7 @@ class Plot {
   double x_;
   double y_;
   std::size_t index_ = kNoIndex;
-  bool selected_ = false;
+  const PlotList* list_ = nullptr;
   std::vector<Variable> responses_;
   std::vector<Variable> predictors_;
 };

@@ -8,6 +8,7 @@ namespace tavio {
 
 void PlotList::reserve(std::size_t count) {
   by_index_.reserve(count);
+  selected_flags_.reserve(count);
   order_.reserve(count);
   position_.reserve(count);
   first_with_id_.reserve(count);
@@ -15,8 +16,10 @@ void PlotList::reserve(std::size_t count) {
 
 void PlotList::add(std::unique_ptr<Plot> plot) {
   plot->index_ = by_index_.size();
+  plot->list_ = this;
   // Only a list sets flags, so the new plot is unselected and the
   // remembered selection stays as it is.
+  selected_flags_.push_back(false);
   const auto number = static_cast<std::uint32_t>(plot->index_);
   const bool new_id = first_with_id_.tryEmplace(plot->getId(), number, number, idOf()).second;
   has_repeated_ids_ = has_repeated_ids_ || !new_id;
@@ -34,39 +37,36 @@ void PlotList::moveToPositions(std::size_t first, std::span<const std::uint32_t>
 }
 
 void PlotList::selectAll() {
-  for (const auto& plot : by_index_) plot->selected_ = true;
+  selected_flags_.assign(selected_flags_.size(), true);
   remembered_ = Remembered::kNothing;
 }
 
 void PlotList::applySelection(const PlotSelection& selection) {
-  for (std::size_t i = 0; i < by_index_.size(); ++i)
-    by_index_[i]->selected_ = selection.isSelected(i);
+  for (std::size_t i = 0; i < selected_flags_.size(); ++i) {
+    selected_flags_[i] = selection.isSelected(i);
+  }
   remembered_ = Remembered::kNothing;
 }
 
 PlotSelection PlotList::getSelection() const {
-  PlotSelection selection(by_index_.size());
-  for (std::size_t i = 0; i < by_index_.size(); ++i) {
-    if (by_index_[i]->isSelected()) selection.select(i);
+  PlotSelection selection(selected_flags_.size());
+  for (std::size_t i = 0; i < selected_flags_.size(); ++i) {
+    if (selected_flags_[i]) selection.select(i);
   }
   return selection;
 }
 
+// Touches the flags alone, which lie together, and none of the plots.
 void PlotList::selectExactly(std::span<const std::uint32_t> indices) {
-  // On a large list each plot is a cache miss: start them all first.
-  for (const std::uint32_t index : indices) __builtin_prefetch(by_index_.data() + index);
-  for (const std::uint32_t index : indices) __builtin_prefetch(by_index_[index].get(), 1);
   if (remembered_ == Remembered::kNothing) {
-    for (const auto& plot : by_index_) plot->selected_ = false;
+    selected_flags_.assign(selected_flags_.size(), false);
   } else {
-    for (const Plot* plot : selected_) by_index_[plot->getIndex()]->selected_ = false;
+    for (const std::uint32_t index : selected_numbers_) selected_flags_[index] = false;
   }
-  selected_.clear();
-  for (const std::uint32_t index : indices) {
-    by_index_[index]->selected_ = true;
-    selected_.push_back(by_index_[index].get());
-  }
+  selected_numbers_.assign(indices.begin(), indices.end());
+  for (const std::uint32_t index : indices) selected_flags_[index] = true;
   remembered_ = Remembered::kSetInOrder;
+  selected_plots_current_ = false;
 }
 
 Plot* PlotList::findById(std::string_view id) const {
@@ -80,18 +80,29 @@ Plot* PlotList::findById(std::string_view id) const {
   return found ? by_index_[*found].get() : nullptr;
 }
 
-const std::vector<const Plot*>& PlotList::selectedPlots() const {
+const std::vector<std::uint32_t>& PlotList::selectedNumbers() const {
   if (remembered_ != Remembered::kSetInOrder) {
-    selected_.clear();
+    selected_numbers_.clear();
     for (const std::uint32_t index : order_) {
-      if (by_index_[index]->isSelected()) selected_.push_back(by_index_[index].get());
+      if (selected_flags_[index]) selected_numbers_.push_back(index);
     }
     remembered_ = Remembered::kSetInOrder;
+    selected_plots_current_ = false;
   }
-  return selected_;
+  return selected_numbers_;
 }
 
-int PlotList::countSelected() const { return static_cast<int>(selectedPlots().size()); }
+const std::vector<const Plot*>& PlotList::selectedPlots() const {
+  const std::vector<std::uint32_t>& numbers = selectedNumbers();
+  if (!selected_plots_current_) {
+    selected_plots_.clear();
+    for (const std::uint32_t index : numbers) selected_plots_.push_back(by_index_[index].get());
+    selected_plots_current_ = true;
+  }
+  return selected_plots_;
+}
+
+int PlotList::countSelected() const { return static_cast<int>(selectedNumbers().size()); }
 
 template <typename Value>
 void PlotList::selectedValues(Value value, std::vector<double>& values) const {

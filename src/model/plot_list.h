@@ -4,9 +4,10 @@
 // until the sampler shuffles it in place (swapPositions); the shuffled order
 // persists. Each plot also keeps its stable number, the position at which it
 // was added, so that distance indexes and plot selections can name plots
-// independently of the current order. Since every change of a flag or of the
-// order goes through the list, it remembers its selected plots in order and
-// hands them out without a scan.
+// independently of the current order. The selected flags lie together in the
+// list, by stable number, so that a new sample touches none of the plots.
+// Since every change of a flag or of the order goes through the list, it
+// remembers its selected plots in order and hands them out without a scan.
 #ifndef TAVIO_MODEL_PLOT_LIST_H_
 #define TAVIO_MODEL_PLOT_LIST_H_
 
@@ -69,6 +70,8 @@ class PlotList {
   Plot& byIndex(std::size_t index) { return *by_index_[index]; }
   const Plot& byIndex(std::size_t index) const { return *by_index_[index]; }
 
+  // Whether the plot with a stable number below size() is selected.
+  bool isSelected(std::size_t index) const { return selected_flags_[index]; }
   // Sets (clears) the flag of the plot with a stable number below size().
   void select(std::size_t index) { setFlag(index, true); }
   void deselect(std::size_t index) { setFlag(index, false); }
@@ -86,7 +89,8 @@ class PlotList {
   void selectExactly(std::span<const std::uint32_t> indices);
 
   // The selected plots in the current order, built by a scan only when a
-  // flag or the order changed since the last time.
+  // flag or the order changed since the last time, and from the remembered
+  // stable numbers when only the selection did.
   const std::vector<const Plot*>& selectedPlots() const;
 
   // The first plot in the current order whose id is `id`, or nullptr.
@@ -118,14 +122,18 @@ class PlotList {
   void report(std::ostream& out) const;
 
  private:
-  // How far `selected_` can be trusted: it holds the selected plots in the
-  // current order, the selected plots in an earlier order, or nothing.
+  // How far `selected_numbers_` can be trusted: it holds the selected plots
+  // in the current order, the selected plots in an earlier order, or
+  // nothing.
   enum class Remembered { kSetInOrder, kSet, kNothing };
 
   void setFlag(std::size_t index, bool selected) {
-    by_index_[index]->selected_ = selected;
+    selected_flags_[index] = selected;
     remembered_ = Remembered::kNothing;
   }
+  // The stable numbers of the selected plots in the current order, built by
+  // a scan only when a flag or the order changed since the last time.
+  const std::vector<std::uint32_t>& selectedNumbers() const;
   template <typename Value>
   void selectedValues(Value value, std::vector<double>& values) const;
   // The id of a stable number, as first_with_id_ asks for it.
@@ -142,8 +150,14 @@ class PlotList {
   IdTable first_with_id_;
   bool has_repeated_ids_ = false;
   bool reordered_ = false;
-  mutable std::vector<const Plot*> selected_;
+  // The selected flags by stable number.
+  std::vector<bool> selected_flags_;
+  // The selected plots' stable numbers as far as remembered_ says, and the
+  // plots themselves when selected_plots_current_ says so.
+  mutable std::vector<std::uint32_t> selected_numbers_;
   mutable Remembered remembered_ = Remembered::kSetInOrder;
+  mutable std::vector<const Plot*> selected_plots_;
+  mutable bool selected_plots_current_ = true;
 };
 
 }  // namespace tavio
