@@ -204,8 +204,8 @@ class CellInsideCandidates final : public InsideCandidates {
   void start(std::size_t first, double d) override {
     d_ = d;
     plots_.clear();
-    forEachKeptWithin(index_, TakenGroup(groups_, first), d, [&](std::size_t j) { return j != first; },
-                      [&](std::size_t j) { plots_.push_back(static_cast<std::uint32_t>(j)); });
+    index_.appendKept(groups_, first, d, plots_);
+    std::erase(plots_, static_cast<std::uint32_t>(first));
     std::sort(plots_.begin(), plots_.end());
   }
   std::size_t size() const override { return plots_.size(); }

@@ -2,8 +2,10 @@
 // NeighbourQueries is what a sampler needs to walk a large plot set lazily:
 // instead of clearing the excluded plots from a selection of every plot, it
 // asks which plots a taken plot rules out (OUTSIDE) or leaves (INSIDE), and
-// only among the plots near it. An ExclusionSource that files its plots by
-// place offers it; the answers are exactly those of the source's exclude().
+// only among the plots near it, or hands the trial to the source's own
+// filing of takes (TakenPlots) and candidates (InsideCandidates). An
+// ExclusionSource that files its plots by place offers it; the answers are
+// exactly those of the source's exclude().
 #ifndef TAVIO_MODEL_NEIGHBOUR_QUERIES_H_
 #define TAVIO_MODEL_NEIGHBOUR_QUERIES_H_
 
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include "model/inside_candidates.h"
-#include "model/sample_type.h"
 #include "model/taken_plots.h"
 
 namespace tavio {
