@@ -73,19 +73,30 @@ struct SelectionTarget {
   std::size_t wordCount() const { return selection.words().size(); }
 };
 
-// The group of a taken plot as the exclusion rule sees it. A plot j is
-// deselected by member g when their entry lies on the excluded side and j is
+// The partner rule of the exclusions. A plot j is deselected by member g of
+// a taken plot's group when their entry lies on the excluded side and j is
 // g's partner there: j has another id, or g is the earlier of the two twins
 // (the entry then names g first and the walk deselects its second plot).
-// When every id is distinct, each plot is its own group and no group is
-// looked up, which spares a walk over a large set the memory accesses.
+// `twin_group` is the group when it has twins, PlotGroups::kNoGroup when
+// the taken plot is its group's one member.
+inline bool partners(const PlotGroups& groups, std::uint32_t twin_group, std::size_t member,
+                     std::size_t j) {
+  return twin_group != PlotGroups::kNoGroup ? groups.groupOf(j) != twin_group || member < j
+                                            : member != j;
+}
+
+// The group of a taken plot as the exclusion rule sees it. When every id is
+// distinct, each plot is its own group and no group is looked up, which
+// spares a walk over a large set the memory accesses.
 class TakenGroup {
  public:
   TakenGroup(const PlotGroups& groups, std::size_t taken)
       : groups_(groups),
         taken_(static_cast<std::uint32_t>(taken)),
         group_(groups.allDistinct() ? PlotGroups::kNoGroup : groups.groupOf(taken)),
-        twins_(group_ != PlotGroups::kNoGroup && groups.members(group_).size() > 1) {}
+        twin_group_(group_ != PlotGroups::kNoGroup && groups.members(group_).size() > 1
+                        ? group_
+                        : PlotGroups::kNoGroup) {}
 
   // The stable numbers of the group, ascending.
   std::span<const std::uint32_t> members() const {
@@ -94,18 +105,20 @@ class TakenGroup {
   }
   // The taken plot.
   std::uint32_t plot() const { return taken_; }
-  bool hasTwins() const { return twins_; }
+  bool hasTwins() const { return twin_group_ != PlotGroups::kNoGroup; }
+  // The group when it has twins, PlotGroups::kNoGroup otherwise.
+  std::uint32_t twinGroup() const { return twin_group_; }
   // Whether `member` deselects plot j when their entry lies on the excluded
   // side.
   bool partners(std::size_t member, std::size_t j) const {
-    return twins_ ? groups_.groupOf(j) != group_ || member < j : member != j;
+    return neighbour_exclusion::partners(groups_, twin_group_, member, j);
   }
 
  private:
   const PlotGroups& groups_;
   std::uint32_t taken_;
   std::uint32_t group_;
-  bool twins_;
+  std::uint32_t twin_group_;
 };
 
 // Whether the taken plot deselects plot j.

@@ -7,6 +7,7 @@
 
 #include "model/coordinate_index.h"
 #include "model/distance.h"
+#include "model/neighbour_exclusion.h"
 #include "model/plot_groups.h"
 
 namespace tavio {
@@ -45,12 +46,8 @@ bool TakenPlotGrid::start(double d) {
 }
 
 void TakenPlotGrid::add(std::size_t taken) {
-  const std::uint32_t group = groups_.allDistinct() ? PlotGroups::kNoGroup : groups_.groupOf(taken);
-  if (group == PlotGroups::kNoGroup || groups_.members(group).size() == 1) {
-    file(static_cast<std::uint32_t>(taken), PlotGroups::kNoGroup);
-    return;
-  }
-  for (const std::uint32_t member : groups_.members(group)) file(member, group);
+  const neighbour_exclusion::TakenGroup group(groups_, taken);
+  for (const std::uint32_t member : group.members()) file(member, group.twinGroup());
 }
 
 void TakenPlotGrid::file(std::uint32_t plot, std::uint32_t group) {
@@ -85,17 +82,14 @@ std::size_t TakenPlotGrid::chainOf(std::int64_t column, std::int64_t row) const 
   return static_cast<std::size_t>(h ^ (h >> 31)) & (heads_.size() - 1);
 }
 
-// The rule of the exclusions: a take deselects a plot within d unless it is
-// the take itself, and a twin of a take only the later-numbered twins.
 bool TakenPlotGrid::anyRulesOut(std::uint32_t head, std::uint32_t plot, double x,
                                 double y) const {
   for (std::uint32_t e = head; e != kEnd; e = entries_[e].next) {
     const Entry& entry = entries_[e];
-    if (!(planarDistance(entry.x, entry.y, x, y) <= d_)) continue;
-    const bool partners = entry.group == PlotGroups::kNoGroup
-                              ? entry.plot != plot
-                              : groups_.groupOf(plot) != entry.group || entry.plot < plot;
-    if (partners) return true;
+    if (planarDistance(entry.x, entry.y, x, y) <= d_ &&
+        neighbour_exclusion::partners(groups_, entry.group, entry.plot, plot)) {
+      return true;
+    }
   }
   return false;
 }

@@ -34,8 +34,8 @@ class TakenPlotGrid final : public TakenPlots {
   static constexpr std::uint32_t kEnd = UINT32_MAX;
   static constexpr std::size_t kSmallTable = 64;  // a power of two
 
-  // A filed plot: a take or one of its twins. `group` is the group of a
-  // take with twins, PlotGroups::kNoGroup for a take without.
+  // A filed plot: a take or one of its twins. `group` is the take's
+  // TakenGroup::twinGroup.
   struct Entry {
     double x, y;
     std::uint32_t plot;
