@@ -21,6 +21,10 @@ int next_random();
 // A value drawn uniformly from 0 to n - 1 (n >= 1; any n up to 2^30). Draws as
 // many generator values as needed, rejecting the biased remainder.
 int random_below(int n);
+// random_below(n) for a count of positions (1 <= n <= 2^30).
+inline std::size_t random_index(std::size_t n) {
+  return static_cast<std::size_t>(random_below(static_cast<int>(n)));
+}
 // Draws of random_below made ahead of their use, for a caller that fetches
 // what each draw will need before it gets there, and that may stop before
 // using them all. The draws are those random_below would give, in the same

@@ -66,9 +66,6 @@ class NeighbourWalk {
   std::size_t walkInside(PlotList& plots, const NeighbourQueries& queries, double d,
                          std::size_t maximum, Enter& enter);
 
-  static std::size_t drawBelow(std::size_t n) {
-    return static_cast<std::size_t>(random_below(static_cast<int>(n)));
-  }
   // Marks the plots that `take` rules out among those after position i, as
   // far as they are not marked yet; returns how many it marked.
   std::size_t markAhead(const PlotList& plots, const NeighbourQueries& queries,
@@ -167,14 +164,14 @@ std::size_t NeighbourWalk::walkInside(PlotList& plots, const NeighbourQueries& q
                                       std::size_t maximum, Enter& enter) {
   const std::size_t n = plots.size();
   if (n == 0 || maximum == 0) return 0;
-  plots.swapPositions(0, drawBelow(n));
+  plots.swapPositions(0, random_index(n));
   const std::uint32_t first = plots.indexAt(0);
   InsideCandidates& candidates = *queries.insideCandidates();
   candidates.start(first, d);
   std::size_t taken = enter(first) ? 1 : 0;
   later_takes_.clear();
   while (candidates.size() > 0 && taken < maximum) {
-    const std::uint32_t index = candidates.take(drawBelow(candidates.size()));
+    const std::uint32_t index = candidates.take(random_index(candidates.size()));
     later_takes_.push_back(index);
     if (enter(index)) ++taken;
   }

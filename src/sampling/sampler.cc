@@ -170,7 +170,7 @@ std::size_t Sampler::walkOutside(PlotList& plots, const Take& take) {
   bool selectable = n > 0;
   std::size_t taken = 0;
   for (std::size_t i = 0; i < n && selectable && taken < options_.maximum_plots; ++i) {
-    const std::size_t j = i + static_cast<std::size_t>(random_below(static_cast<int>(n - i)));
+    const std::size_t j = i + random_index(n - i);
     plots.swapPositions(i, j);
     const std::uint32_t index = plots.indexAt(i);
     if (!selection_.isSelected(index)) continue;
@@ -188,13 +188,12 @@ template <typename Take>
 std::size_t Sampler::walkInside(PlotList& plots, const Take& take) {
   const std::size_t n = plots.size();
   if (n == 0 || options_.maximum_plots == 0) return 0;
-  plots.swapPositions(0, static_cast<std::size_t>(random_below(static_cast<int>(n))));
+  plots.swapPositions(0, random_index(n));
   std::size_t taken = take(plots.indexAt(0)) ? 1 : 0;
   for (std::size_t position = 1; taken < options_.maximum_plots; ++position) {
     const std::size_t selectable = selection_.count();
     if (selectable == 0) break;
-    const std::size_t index =
-        selection_.nthSelected(static_cast<std::size_t>(random_below(static_cast<int>(selectable))));
+    const std::size_t index = selection_.nthSelected(random_index(selectable));
     plots.swapPositions(position, plots.positionOf(index));
     if (take(static_cast<std::uint32_t>(index))) ++taken;
   }
