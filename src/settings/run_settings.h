@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// RunSettings holds every setting of an analysis in one place, with its
+// default: what the sampler draws, which statistics are computed, which
+// result files are written, and the distance constraints. The program fills
+// it from the XML configuration (in the configuration's reading order, so
+// that the first bad element is the one reported); the library's callers
+// fill it directly. The defaults are those of the R and Python interfaces;
+// a configuration file states every required setting itself.
+#ifndef TAVIO_SETTINGS_RUN_SETTINGS_H_
+#define TAVIO_SETTINGS_RUN_SETTINGS_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/logging.h"
+#include "model/coordinate_kind.h"
+#include "model/plot_set_type.h"
+#include "model/sample_type.h"
+#include "statistics/moran.h"
+
+namespace tavio {
+
+// How the sampler draws the plots of one sample.
+struct SamplerOptions {
+  // At most this many plots per sample.
+  std::uint16_t maximum_plots = 30;
+  // Duplicate checking gives up after this many trials beyond the first.
+  int retrials = 100;
+  // A sample may repeat an earlier one of the constraint.
+  bool duplicates_allowed = true;
+  // No plot may have the id of a plot an earlier sample used.
+  bool unique_enforce = false;
+};
+
+// How the two plot sets of Plot-Plot data are paired into (predictor,
+// response) pairs.
+enum class PlotPairing {
+  // The k-th plot taken from the predictor set with the k-th plot taken from
+  // the response set; both sets are sampled.
+  kOrder,
+  // Co-located data: only the predictor set is sampled, and each taken plot
+  // is paired with the response plot of the same id.
+  kId,
+};
+
+// What is computed per sample beyond the sample itself.
+struct StatisticsOptions {
+  // Fit, ANOVA, raw and aggregated results; off, only the samples are drawn.
+  bool enabled = true;
+  // Samples with fewer than 2 plots, or whose fitted line has intercept and
+  // slope exactly 0, are reported (true) or left out of every result.
+  bool report_zero_regressions = true;
+  // The functional-stability test, in `percentage` percent of the samples,
+  // of polynomial orders up to `maximum_order` (1 to 5).
+  bool functional_stability = false;
+  std::uint16_t maximum_order = 3;
+  std::uint16_t percentage = 100;
+  // Moran's I of every reported sample's residuals (needs `enabled`).
+  bool moran = false;
+  SpatialWeights moran_weights = SpatialWeights::kInverseDistance;
+};
+
+// Which result files the program writes; the library's sinks ignore them.
+struct OutputOptions {
+  std::string base_name = "results";
+  bool time_stamp = false;
+  // The plots file (the samples' plots with their values).
+  bool write_plots = false;
+};
+
+// The distance constraints: every distance, in order, with one multiplier
+// and one sample type.
+struct ConstraintOptions {
+  std::vector<double> distances;
+  double multiplier = 1.0;
+  SampleType sample_type = SampleType::OUTSIDE;
+};
+
+struct RunSettings {
+  // Samples drawn per constraint.
+  std::uint16_t iterations = 1000;
+  // The generator's seed; absent, the clock's second seeds it.
+  std::optional<std::uint32_t> seed;
+  // How much the log traces.
+  LogLevel log_level = LogLevel::kDebug;
+  PlotSetType plot_set_type = PlotSetType::kPlotPlot;
+  PlotPairing pairing = PlotPairing::kOrder;
+  CoordinateKind coordinates = CoordinateKind::kPlanar;
+  SamplerOptions sampler;
+  StatisticsOptions statistics;
+  OutputOptions output;
+  ConstraintOptions constraints;
+};
+
+}  // namespace tavio
+
+#endif  // TAVIO_SETTINGS_RUN_SETTINGS_H_
