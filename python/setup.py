@@ -58,7 +58,7 @@ extension = Pybind11Extension(
     include_dirs=[str(CORE), str(CHECKOUT / "include"), str(HERE / "src")],
     define_macros=[("TAVIO_VERSION", f'"{version}"')],
     cxx_std=20,
-    extra_compile_args=pkg_config("--cflags") + ["-O2"],
+    extra_compile_args=pkg_config("--cflags") + ["-O2", "-Wall", "-Wextra"],
     extra_link_args=pkg_config("--libs") + ["-pthread"],
 )
 
