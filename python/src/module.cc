@@ -82,7 +82,7 @@ RunSettings run_settings(const py::dict& given, PlotSetType type) {
   settings.coordinates = given["coordinates"].cast<std::string>() == "lonlat"
                              ? CoordinateKind::kLonLat
                              : CoordinateKind::kPlanar;
-  settings.sampler.maximum_plots = given["max_plots"].cast<std::uint16_t>();
+  settings.sampler.maximum_plots = given["max_plots"].cast<std::uint32_t>();
   settings.sampler.retrials = given["retrials"].cast<int>();
   settings.sampler.duplicates_allowed = given["duplicates"].cast<bool>();
   settings.sampler.unique_enforce = given["unique"].cast<bool>();
@@ -150,7 +150,8 @@ py::dict samples_table(const SampleColumns& samples) {
   table["run"] = to_array(samples.run);
   table["position"] = to_array(samples.position);
   table["role"] = to_array(samples.role);
-  table["plot_id"] = py::cast(samples.plot_id);
+  table["plot"] = to_array(samples.plot);
+  table["ids"] = py::make_tuple(py::cast(samples.ids[0]), py::cast(samples.ids[1]));
   table["value"] = to_array(samples.value);
   return table;
 }

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "result_tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "base/unset.h"
 #include "model/constraint.h"
+#include "model/plot.h"
+#include "model/plot_list.h"
+#include "model/plot_set_type.h"
 #include "observers/iteration_view.h"
 #include "statistics/anova_data.h"
 #include "statistics/moran.h"
@@ -25,6 +29,18 @@ double result(double value) { return isUnset(value) || !std::isfinite(value) ? k
 double coefficient(double value) {
   return isUnset(value) || !(std::fabs(value) <= std::numeric_limits<float>::max()) ? kNaN
                                                                                     : value;
+}
+
+// The plot's measured values; a Plot-Buffer plot's value in the samples is
+// its response.
+double predictor_value(const Plot& plot) {
+  return plot.getNumberOfPredictorVariables() == 0 ? kNaN
+                                                    : plot.getPredictorVariable(0).getValue();
+}
+
+double response_value(const Plot& plot) {
+  return plot.getNumberOfResponseVariables() == 0 ? kNaN
+                                                   : plot.getResponseVariable(0).getValue();
 }
 
 }  // namespace
@@ -87,8 +103,48 @@ void ResultTables::addMoranRow(const IterationView& iteration, std::uint16_t num
 }
 
 void ResultTables::sampleDrawn(const IterationView& iteration, std::uint16_t run) {
-  noteConstraint(iteration.getConstraintNumber(), iteration.getConstraint());
-  (void)run;
+  const std::uint16_t number =
+      noteConstraint(iteration.getConstraintNumber(), iteration.getConstraint());
+  if (samples_.ids[0].empty()) keepIds(iteration);
+  const std::vector<const Plot*>& predictors = iteration.getSelectedPlots(PlotRole::kPredictor);
+  if (iteration.getPlotSetType() == PlotSetType::kPlotBuffer) {
+    for (std::size_t k = 0; k < predictors.size(); ++k) {
+      addSampleRow(number, run, k, SampleRole::kPlot, *predictors[k]);
+    }
+    return;
+  }
+  // The pairs the raw file lists: the k-th predictor plot with the k-th
+  // response plot.
+  const std::vector<const Plot*>& responses = iteration.getSelectedPlots(PlotRole::kResponse);
+  const std::size_t pairs =
+      std::min({static_cast<std::size_t>(std::max(iteration.getNumberOfSelectedPlots(), 0)),
+                predictors.size(), responses.size()});
+  for (std::size_t k = 0; k < pairs; ++k) {
+    addSampleRow(number, run, k, SampleRole::kPredictor, *predictors[k]);
+    addSampleRow(number, run, k, SampleRole::kResponse, *responses[k]);
+  }
+}
+
+void ResultTables::keepIds(const IterationView& iteration) {
+  for (const PlotRole role : {PlotRole::kPredictor, PlotRole::kResponse}) {
+    const PlotList& plots = iteration.getPlots(role);
+    std::vector<std::string>& ids = samples_.ids[static_cast<std::size_t>(role)];
+    ids.reserve(plots.size());
+    for (std::size_t index = 0; index < plots.size(); ++index) {
+      ids.push_back(plots.byIndex(index).getId());
+    }
+  }
+}
+
+void ResultTables::addSampleRow(std::uint16_t number, std::uint16_t run, std::size_t position,
+                                SampleRole role, const Plot& plot) {
+  samples_.constraint.push_back(number);
+  samples_.run.push_back(run);
+  samples_.position.push_back(static_cast<std::uint32_t>(position + 1));
+  samples_.role.push_back(static_cast<std::uint8_t>(role));
+  samples_.plot.push_back(static_cast<std::uint32_t>(plot.getIndex()));
+  samples_.value.push_back(result(role == SampleRole::kPredictor ? predictor_value(plot)
+                                                                 : response_value(plot)));
 }
 
 void ResultTables::aggregatedRow(const AggregatedRow& row) {

@@ -9,12 +9,18 @@
 #ifndef TAVIO_PYTHON_RESULT_TABLES_H_
 #define TAVIO_PYTHON_RESULT_TABLES_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "output/result_sink.h"
+
+namespace tavio {
+class Plot;
+}
 
 namespace tavio::python {
 
@@ -42,15 +48,24 @@ struct MoranColumns {
   std::vector<double> plots, i, expectation, variance, z, p;
 };
 
-// The samples' long form; constraint and run are numbers, the rest follows.
+// The role of a plot in the samples' long form.
+enum class SampleRole : std::uint8_t { kPredictor = 0, kResponse = 1, kPlot = 2 };
+
+// The samples' long form; constraint and run are numbers, and a plot is
+// named by its stable number in the plot list of its role, whose ids are
+// kept once (a run hands over hundreds of thousands of rows, and the module
+// makes the id column from the numbers without a string per row).
 struct SampleColumns {
   std::vector<std::uint16_t> constraint;
   std::vector<std::uint16_t> run;
   std::vector<std::uint32_t> position;
-  // 0 predictor, 1 response, 2 the single plot of Plot-Buffer data.
+  // A SampleRole.
   std::vector<std::uint8_t> role;
-  std::vector<std::string> plot_id;
+  std::vector<std::uint32_t> plot;
   std::vector<double> value;
+  // The ids of the predictor and the response plot list by stable number;
+  // Plot-Buffer data has its one list in both.
+  std::array<std::vector<std::string>, 2> ids;
 };
 
 // The aggregated rows: the constraint of each, then its columns by name,
@@ -85,6 +100,11 @@ class ResultTables : public ResultSink {
   // number; returns the number.
   std::uint16_t noteConstraint(std::uint16_t number, const DistanceConstraint* constraint);
   void addMoranRow(const IterationView& iteration, std::uint16_t number, std::uint16_t run);
+  // Keeps the ids of the run's plot lists.
+  void keepIds(const IterationView& iteration);
+  // One plot of a sample, at 0-based `position`.
+  void addSampleRow(std::uint16_t number, std::uint16_t run, std::size_t position,
+                    SampleRole role, const Plot& plot);
 
   std::vector<ConstraintInfo> constraints_;
   RawColumns raw_;

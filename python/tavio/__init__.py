@@ -84,7 +84,10 @@ def _functional_stability(given: Optional[Mapping[str, Any]]) -> Optional[Dict[s
     test = {**FUNCTIONAL_STABILITY_DEFAULTS, **given}
     test["max_order"] = _count(test["max_order"], "functional_stability max_order", 1, 5)
     test["percentage"] = _count(test["percentage"], "functional_stability percentage", 1, 100)
-    if test["test"] not in ("documented", "nested"):
+    if test["test"] == "nested":
+        raise TavioError("tavio: the functional_stability test 'nested' is not available in "
+                         "this version of the library")
+    if test["test"] != "documented":
         raise TavioError(f"tavio: functional_stability test must be 'documented' or 'nested', "
                          f"not {test['test']!r}")
     return test
@@ -172,16 +175,18 @@ def analyse(plots: Table, distances: Union[float, Sequence[float], np.ndarray],
         moran_weights: ``"inverse"`` (1/d) or ``"inverse_squared"`` (1/d²).
         functional_stability: None (off) or a dict with ``max_order``
             (1-5, default 3), ``percentage`` (1-100, default 100) and
-            ``test`` (``"documented"`` or ``"nested"``).
+            ``test`` (``"documented"``; ``"nested"`` is refused until the
+            library has it).
         duplicates: allow a sample to repeat an earlier one of its distance.
         retrials: repeated samples tolerated before the run stops.
         unique: no plot may appear in two samples of a distance.
         report_zero_regressions: keep samples with fewer than two plots or
             a fitted line of intercept and slope 0.
         scale_of_effect: with buffers, fit every sample with the predictor
-            of every radius.
-        threads: constraints run in parallel on this many threads (default:
-            the processors the process may use); results do not depend on it.
+            of every radius; refused (True) until the library has it.
+        threads: 1 to 1024, or None. The library runs the constraints of
+            one analysis one after the other in this version, so it changes
+            nothing yet; analyses on several Python threads run in parallel.
 
     Returns:
         a Result with ``aggregated``, ``raw``, ``moran``, ``samples`` and
@@ -205,8 +210,9 @@ def analyse(plots: Table, distances: Union[float, Sequence[float], np.ndarray],
         raise TavioError(f"tavio: multiplier must be a finite number above 0, not {multiplier!r}")
     if threads is not None:
         _count(threads, "threads", 1, 1024)
-    if _flag(scale_of_effect, "scale_of_effect") and buffers is None:
-        raise TavioError("tavio: scale_of_effect needs buffers with two or more radii")
+    if _flag(scale_of_effect, "scale_of_effect"):
+        raise TavioError("tavio: scale_of_effect is not available in this version of the "
+                         "library")
     settings = {
         "distances": _distances(distances), "type": type,
         "iterations": _count(iterations, "iterations", 0, UINT16_MAX),

@@ -2,6 +2,7 @@
 """tavio.Result: the tables of one analysis, as pandas DataFrames with the
 program's column names and INVALID as NaN, and the run record as a dict."""
 import json
+from functools import cached_property
 from typing import Any, Dict, List, Optional, Sequence
 
 import numpy as np
@@ -10,7 +11,7 @@ import pandas as pd
 CONSTRAINT_COLUMNS = ("CONSTR", "S_TYPE", "C_VALUE", "C_MULTIP", "C_MVALUE")
 RAW_STATISTICS = ("M", "B", "#PLOTS", "SST", "SSR", "SSE", "MSE", "F", "R-SQUARE", "R")
 MORAN_STATISTICS = ("#PLOTS", "I", "E_I", "VAR_I", "Z", "P")
-ROLES = np.array(["predictor", "response", "plot"], dtype=object)
+ROLES = ["predictor", "response", "plot"]
 # The share of samples outside the interval that summary() and plot() give.
 INTERVAL = (0.025, 0.975)
 
@@ -44,7 +45,8 @@ class Result:
             (RUN, CONSTR, S_TYPE, C_VALUE, C_MVALUE, #PLOTS, I, E_I, VAR_I, Z,
             P), or None when it was not computed.
         samples: the plots of every reported sample in long form: constraint,
-            distance, sample_type, run, position, role, plot_id, value.
+            distance, sample_type, run, position, role, plot_id, value (made
+            when first read: it has a row per plot of every sample).
         record: the run record (seed, settings, per-constraint counts, times).
         warnings: the texts of the run's warnings.
     """
@@ -52,7 +54,6 @@ class Result:
     aggregated: pd.DataFrame
     raw: pd.DataFrame
     moran: Optional[pd.DataFrame]
-    samples: pd.DataFrame
     record: Dict[str, Any]
     warnings: List[str]
 
@@ -66,7 +67,13 @@ class Result:
                                    functional_stability)
         self.moran = self._moran_table(tables["moran"], constraints) if moran else None
         self.aggregated = self._aggregated_table(tables["aggregated"], constraints)
-        self.samples = self._samples_table(tables["samples"], constraints)
+        self._samples_columns = (tables["samples"], constraints)
+
+    @cached_property
+    def samples(self) -> pd.DataFrame:
+        table = self._samples_table(*self._samples_columns)
+        del self._samples_columns
+        return table
 
     @staticmethod
     def _raw_table(raw: Dict[str, np.ndarray], constraints: Sequence[tuple], duplicates: bool,
@@ -108,14 +115,20 @@ class Result:
     @staticmethod
     def _samples_table(samples: Dict[str, Any], constraints: Sequence[tuple]) -> pd.DataFrame:
         constraint = constraint_columns(samples["constraint"], constraints)
+        role = samples["role"]
+        # A plot is named by its number in the list of its role (the response
+        # list for responses, the other for predictors and Plot-Buffer plots).
+        plot_id = np.empty(len(role), dtype=object)
+        for ids, rows in ((samples["ids"][0], role != 1), (samples["ids"][1], role == 1)):
+            plot_id[rows] = np.array(ids, dtype=object)[samples["plot"][rows]]
         return pd.DataFrame({
             "constraint": samples["constraint"].astype(np.int64),
             "distance": constraint["C_VALUE"],
             "sample_type": constraint["S_TYPE"],
             "run": samples["run"].astype(np.int64),
             "position": samples["position"].astype(np.int64),
-            "role": ROLES[samples["role"]],
-            "plot_id": np.array(samples["plot_id"], dtype=object),
+            "role": pd.Categorical.from_codes(role, ROLES),
+            "plot_id": plot_id,
             "value": samples["value"],
         })
 

@@ -73,6 +73,9 @@ def test_bad_input_names_the_column_or_row(co_located, make, message):
     ({"functional_stability": {"max_order": 6}}, r"max_order must be a whole number from 1 to 5"),
     ({"functional_stability": {"order": 2}}, r"functional_stability has no setting 'order'"),
     ({"coordinates": "utm"}, r"coordinates must be 'planar' or 'lonlat'"),
+    ({"threads": 0}, r"threads must be a whole number from 1 to 1024"),
+    ({"scale_of_effect": True}, r"scale_of_effect is not available"),
+    ({"functional_stability": {"test": "nested"}}, r"'nested' is not available"),
 ])
 def test_bad_settings_name_the_argument(co_located, option, message):
     with pytest.raises(tavio.TavioError, match=message):

@@ -38,17 +38,25 @@ def test_plot_plot_paired_in_order(tmp_path, monkeypatch, predictor_plots, respo
 
 
 def test_co_located_plots_paired_by_id(tmp_path, monkeypatch, co_located):
+    # The program reads co-located plots as Plot-Buffer data with one buffer
+    # (from a coordinate file): one set of plots, each paired with itself.
+    files = write_buffer_files(tmp_path, co_located, {"predictor": 1.0})
+    settings = Settings(distances=[5.0, 12.0], plot_set_type="Plot-Buffer", multiplier=1.5,
+                        duplicates=False, iterations=25, report_zero_regressions=False,
+                        moran=True, files=files)
     renamed = co_located.rename(columns={"predictor": "elevation", "response": "zinc"})
-    settings = Settings(distances=[5.0, 12.0], pairing="id", multiplier=1.5, unique=True,
-                        iterations=25, report_zero_regressions=False,
-                        files=write_plot_plot(tmp_path, co_located, co_located))
     analysed = tavio.analyse(renamed, predictor="elevation", response="zinc",
                              **settings.analyse_arguments())
-    # Every sample pairs each plot with itself.
     roles = analysed.samples.pivot_table(index=["constraint", "run", "position"],
                                          columns="role", values="plot_id", aggfunc="first")
     assert (roles["predictor"] == roles["response"]).all()
-    check_both_ways(tmp_path, monkeypatch, settings, analysed)
+    program = run_program(tmp_path, settings)
+    monkeypatch.chdir(tmp_path)
+    assert_same_as_program(tavio.run_config("tavio.xml"), program)
+    # The raw file lists each plot once; the module names it in both roles.
+    for line in program.raw:
+        line[18:] = [f"P_{plot}/R_{plot}" for plot in line[18:]]
+    assert_same_as_program(analysed, program)
 
 
 def test_plot_buffer_from_buffers(tmp_path, monkeypatch, co_located, rng):
@@ -59,9 +67,13 @@ def test_plot_buffer_from_buffers(tmp_path, monkeypatch, co_located, rng):
     files = write_buffer_files(tmp_path, table, buffers)
     settings = Settings(distances=[4.0, 9.0, 30.0], plot_set_type="Plot-Buffer", files=files,
                         moran=True)
-    analysed = tavio.analyse(table, buffers=buffers, **settings.analyse_arguments())
+    # The smallest distance lies below every radius: the program warns, and
+    # so does the module.
+    with pytest.warns(tavio.TavioWarning, match="no buffer radius lies at or below 4"):
+        analysed = tavio.analyse(table, buffers=buffers, **settings.analyse_arguments())
     assert set(analysed.samples["role"]) == {"plot"}
-    check_both_ways(tmp_path, monkeypatch, settings, analysed)
+    with pytest.warns(tavio.TavioWarning, match="no buffer radius"):
+        check_both_ways(tmp_path, monkeypatch, settings, analysed)
 
 
 def test_geodataframe_in_lon_lat_as_a_lonlat_configuration(tmp_path, monkeypatch, rng):

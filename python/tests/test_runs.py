@@ -19,8 +19,8 @@ def long_run_data(rng):
 
 def test_two_threads_give_the_sequential_results_in_less_time(rng):
     tables = [long_run_data(rng), long_run_data(rng)]
-    arguments = dict(distances=[5.0, 10.0, 20.0, 40.0], iterations=3000, max_plots=30,
-                     seed=3, threads=1)
+    arguments = dict(distances=[5.0, 10.0, 20.0, 40.0, 80.0, 160.0], iterations=4000,
+                     max_plots=30, seed=3, threads=1)
 
     def run(table):
         return tavio.analyse(table, **arguments)
@@ -42,11 +42,10 @@ def test_two_threads_give_the_sequential_results_in_less_time(rng):
     for thread in threads:
         thread.join()
     parallel_time = time.perf_counter() - start
-    for alone, together in zip(sequential, parallel):
-        pd.testing.assert_frame_equal(alone.raw, together.raw)
-        pd.testing.assert_frame_equal(alone.aggregated, together.aggregated)
-        pd.testing.assert_frame_equal(alone.samples, together.samples)
     assert parallel_time <= 0.7 * sequential_time, (parallel_time, sequential_time)
+    for alone, together in zip(sequential, parallel):
+        for table in ("raw", "aggregated", "samples"):
+            assert getattr(alone, table).equals(getattr(together, table)), table
 
 
 def test_keyboard_interrupt_stops_a_run_and_the_next_one_runs(rng):
@@ -62,10 +61,12 @@ def test_keyboard_interrupt_stops_a_run_and_the_next_one_runs(rng):
 
 
 def test_warning_lines_become_tavio_warnings(co_located):
-    # Planar coordinates that look like longitude and latitude.
-    with pytest.warns(tavio.TavioWarning):
-        result = tavio.analyse(co_located, [5.0], iterations=3, seed=1)
-    assert result.warnings
+    # No sample of two plots: the constraint ends with RUNS 0.
+    with pytest.warns(tavio.TavioWarning, match="RUNS 0") as caught:
+        result = tavio.analyse(co_located, [5.0, 1000.0], iterations=3, seed=1,
+                               report_zero_regressions=False)
+    assert list(result.aggregated["RUNS"]) == [3, 0]
+    assert [str(warning.message) for warning in caught] == result.warnings
 
 
 def test_dicts_and_strided_arrays_give_the_dataframe_results(co_located):
