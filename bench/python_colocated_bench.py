@@ -5,12 +5,13 @@
 N co-located plots (default 100,000) on a square of 10,000 units, their
 predictor and response; OUTSIDE samples of at most 30 plots at several
 distances, the same seed and the same threads on both sides (THREADS, or
-each side's default: the processors the process may use). The
-program runs at Log_Level ERROR on files written beforehand (its reading is
-timed, as analyse's conversion of the DataFrame is); analyse starts from the
-DataFrame in memory. Each side runs REPEATS times (default 3); the medians
-of the wall times and their ratio are printed, and the peak memory of the
-program's run.
+each side's default). The program reads co-located plots as Plot-Buffer
+data with one buffer from a coordinate file, which draws the same samples
+(the benchmark checks that the aggregated rows agree). It runs at Log_Level
+ERROR on files written beforehand (its reading is timed, as analyse's
+conversion of the DataFrame is); analyse starts from the DataFrame in
+memory. Each side runs REPEATS times (default 3); the medians of the wall
+times and their ratio are printed, and the peak memory of both.
 
 Usage (Debian's interpreter, with the module importable):
   PYTHONPATH=build-python/python /usr/bin/python3 bench/python_colocated_bench.py \
@@ -45,8 +46,9 @@ def configuration(iterations: int, threads: "int | None") -> str:
 <FunctionalStability><Enable>no</Enable></FunctionalStability>
 <Statistics>yes</Statistics><WritePlots>no</WritePlots><Random_Seed>7</Random_Seed>
 <Log_Level>ERROR</Log_Level>{threads_element}</Configuration>
-<PlotSet><Type>Plot-Plot</Type><Pairing>id</Pairing>
-<InputFiles><Predictor_Variables>predictors.csv</Predictor_Variables>
+<PlotSet><Type>Plot-Buffer</Type>
+<InputFiles><Plot_Coordinates>coordinates.csv</Plot_Coordinates>
+<Predictor_Variables>predictors.csv</Predictor_Variables>
 <Response_Variables>responses.csv</Response_Variables></InputFiles>
 <OutputFiles><BaseName>bench</BaseName><TimeStamp>no</TimeStamp></OutputFiles>
 <Constraints><Multiplier>1</Multiplier><SampleType>outside</SampleType>
@@ -55,9 +57,18 @@ def configuration(iterations: int, threads: "int | None") -> str:
 
 
 def write_files(directory: Path, plots: pd.DataFrame) -> None:
-    for name, column in (("predictors.csv", "predictor"), ("responses.csv", "response")):
-        plots[["id", "x", "y", column]].to_csv(directory / name, sep=";", index=False,
-                                               float_format="%.17g")
+    """The coordinates, the predictor of one buffer (radius 1, below every
+    distance) and the response, every double written to read back exactly."""
+    plots[["id", "x", "y"]].to_csv(directory / "coordinates.csv", sep=";", index=False,
+                                   header=False, float_format="%.17g")
+    predictors = plots[["id", "predictor"]].rename(columns={"id": "ID", "predictor": "1"})
+    predictors.to_csv(directory / "predictors.csv", sep=";", index=False, float_format="%.17g")
+    plots[["id", "response"]].to_csv(directory / "responses.csv", sep=";", index=False,
+                                     header=False, float_format="%.17g")
+
+
+def aggregated_text(path: Path) -> list:
+    return [line.split(",")[:-1] for line in path.read_text().splitlines()[1:]]
 
 
 def program_seconds(program: str, directory: Path) -> float:
@@ -86,22 +97,31 @@ def main() -> None:
         (directory / "tavio.xml").write_text(configuration(iterations, threads))
         program_times = [program_seconds(program, directory) for _ in range(repeats)]
         peak_kb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        program_rows = aggregated_text(directory / "bench_aggr.csv")
     module_times = []
     for _ in range(repeats):
         start = time.perf_counter()
         result = tavio.analyse(plots, DISTANCES, iterations=iterations, max_plots=30, seed=7,
                                threads=threads or None)
+        # The program's raw file names every sample's plots: the samples
+        # table is made within the time, too.
+        len(result.samples)
         module_times.append(time.perf_counter() - start)
+    module_rows = [[value if isinstance(value, str) else "INVALID" if value != value
+                    else str(int(value)) if name == "RUNS" else "%.10g" % value
+                    for name, value in row.items()]
+                   for row in result.aggregated.to_dict("records")]
     program_median = statistics.median(program_times)
     module_median = statistics.median(module_times)
     print(f"{count} co-located plots, {len(DISTANCES)} distances x {iterations} iterations, "
           f"threads {threads or 'default'}, median of {repeats}")
     print(f"  program (Log_Level ERROR) {program_median:8.3f} s   peak {peak_kb / 1024:.0f} MB")
-    print(f"  tavio.analyse             {module_median:8.3f} s   "
+    print(f"  tavio.analyse + .samples  {module_median:8.3f} s   "
           f"peak {resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024:.0f} MB "
           f"(the interpreter's, data included)")
     print(f"  ratio analyse / program   {module_median / program_median:8.3f}   "
           f"({len(result.raw)} samples, {len(result.samples)} sample rows)")
+    print(f"  aggregated rows equal     {module_rows == program_rows}")
 
 
 if __name__ == "__main__":

@@ -38,11 +38,11 @@ class PlotTable:
         self.geometry_xy: Optional[Tuple[np.ndarray, np.ndarray]] = None
         if is_geodataframe(table):
             self.columns: Mapping[str, Any] = table
-            self.labels: Sequence[Any] = list(table.index)
+            self.labels: Sequence[Any] = table.index
             self.coordinates = self._read_geometry(table, coordinates)
         elif isinstance(table, pd.DataFrame):
             self.columns = table
-            self.labels = list(table.index)
+            self.labels = table.index
             self.coordinates = coordinates or "planar"
         elif isinstance(table, Mapping):
             self.columns = table
