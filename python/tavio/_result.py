@@ -147,7 +147,7 @@ class Result:
                               "RUNS": self.aggregated.get("RUNS")})
         for column, label in (("M", "slope"), ("R-SQUARE", "r_square")):
             spread = [_mean_interval(values) for values in self._by_constraint(self.raw, column)]
-            for k, suffix in enumerate(("mean", "low", "high")):
+            for k, suffix in enumerate(("mean", "lower", "upper")):
                 table[f"{label}_{suffix}"] = [row[k] for row in spread]
         if self.moran is not None:
             table["moran_z_mean"] = [_mean_interval(values)[0]

@@ -25,23 +25,35 @@ def test_two_threads_give_the_sequential_results_in_less_time(rng):
     def run(table):
         return tavio.analyse(table, **arguments)
 
+    def in_turn():
+        return [run(table) for table in tables]
+
+    def on_two_threads():
+        results = [None, None]
+
+        def worker(k):
+            results[k] = run(tables[k])
+
+        threads = [threading.Thread(target=worker, args=(k,)) for k in range(2)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        return results
+
+    def seconds(function):
+        start = time.perf_counter()
+        results = function()
+        return time.perf_counter() - start, results
+
+    def first(pair):
+        return pair[0]
+
     run(tables[0])  # warm-up: page faults and caches
-    start = time.perf_counter()
-    sequential = [run(table) for table in tables]
-    sequential_time = time.perf_counter() - start
-
-    parallel = [None, None]
-
-    def worker(k):
-        parallel[k] = run(tables[k])
-
-    threads = [threading.Thread(target=worker, args=(k,)) for k in range(2)]
-    start = time.perf_counter()
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
-    parallel_time = time.perf_counter() - start
+    # The best of three rounds of each, as other work on the machine only
+    # ever adds time.
+    sequential_time, sequential = min((seconds(in_turn) for _ in range(3)), key=first)
+    parallel_time, parallel = min((seconds(on_two_threads) for _ in range(3)), key=first)
     assert parallel_time <= 0.7 * sequential_time, (parallel_time, sequential_time)
     for alone, together in zip(sequential, parallel):
         for table in ("raw", "aggregated", "samples"):
@@ -87,8 +99,8 @@ def test_summary_and_plot(co_located):
     summary = result.summary()
     assert list(summary["distance"]) == [5.0, 10.0, 20.0]
     assert list(summary.columns[:3]) == ["distance", "sample_type", "RUNS"]
-    assert (summary["slope_low"] <= summary["slope_mean"]).all()
-    assert (summary["slope_mean"] <= summary["slope_high"]).all()
+    assert (summary["slope_lower"] <= summary["slope_mean"]).all()
+    assert (summary["slope_mean"] <= summary["slope_upper"]).all()
     assert "moran_z_mean" in summary
     matplotlib = pytest.importorskip("matplotlib")
     matplotlib.use("Agg")
