@@ -10,6 +10,7 @@ distance. ``thin`` draws maximal samples of plots farther apart than a
 distance; ``run_config`` runs a configuration file of the tavio program.
 Nothing is written to disk and nothing is asked.
 """
+import json
 import math
 import sys
 import warnings
@@ -292,12 +293,13 @@ def thin(plots: Table, distance: float, reps: int = 1, seed: Optional[int] = Non
 
 
 def _record_settings(record_text: str) -> Dict[str, Any]:
-    import json
+    """The settings a configuration run read, from its record."""
     record = json.loads(record_text) if record_text else {}
     return record.get("configuration", {}).get("settings", {}) or {}
 
 
 def _yes(text: Any) -> bool:
+    """A configuration flag's text: true exactly for yes and YES."""
     return text in ("yes", "YES")
 
 
