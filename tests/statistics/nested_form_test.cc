@@ -24,7 +24,8 @@ namespace {
 std::string reference_path() {
   // The optional test against a live R installation passes a freshly written
   // file.
-  if (const char* fresh = std::getenv("TAVIO_QF_REFERENCE")) return fresh;
+  if (const char *fresh = std::getenv("TAVIO_QF_REFERENCE"))
+    return fresh;
   return TAVIO_SOURCE_DIR "/tests/statistics/data/critical_f_qf.txt";
 }
 
@@ -34,7 +35,8 @@ TEST(ExactCriticalF, EqualsRsQfToTenDigits) {
   double expected = 0;
   int cases = 0;
   while (in >> df >> expected) {
-    EXPECT_NEAR(exact_critical_f_one(df), expected, 1e-10 * expected) << "df " << df;
+    EXPECT_NEAR(exact_critical_f_one(df), expected, 1e-10 * expected)
+        << "df " << df;
     ++cases;
   }
   EXPECT_GE(cases, 200);
@@ -48,8 +50,9 @@ TEST(ExactCriticalF, HasNoValueWithoutDegreesOfFreedom) {
 // Samples of n points with x uniform on [0, 10] and y = 1 + 2x + c x² plus
 // standard normal noise.
 class Samples {
- public:
-  Samples(int n, double curvature, unsigned seed) : n_(n), curvature_(curvature), random_(seed) {}
+public:
+  Samples(int n, double curvature, unsigned seed)
+      : n_(n), curvature_(curvature), random_(seed) {}
 
   void draw() {
     std::uniform_real_distribution<double> place(0.0, 10.0);
@@ -61,10 +64,10 @@ class Samples {
       y_[i] = 1.0 + 2.0 * x_[i] + curvature_ * x_[i] * x_[i] + noise(random_);
     }
   }
-  const double* x() const { return x_.data(); }
-  const double* y() const { return y_.data(); }
+  const double *x() const { return x_.data(); }
+  const double *y() const { return y_.data(); }
 
- private:
+private:
   int n_;
   double curvature_;
   std::mt19937 random_;
@@ -72,14 +75,16 @@ class Samples {
 };
 
 // The share of `draws` samples in which the test up to order 3 finds `order`.
-double share_of_order(int n, double curvature, std::int16_t order, unsigned seed) {
+double share_of_order(int n, double curvature, std::int16_t order,
+                      unsigned seed) {
   constexpr int kDraws = 2000;
   const Statistics statistics;
   Samples samples(n, curvature, seed);
   int found = 0;
   for (int draw = 0; draw < kDraws; ++draw) {
     samples.draw();
-    if (nested_form_test(statistics, samples.x(), samples.y(), n, 3) == order) ++found;
+    if (nested_form_test(statistics, samples.x(), samples.y(), n, 3) == order)
+      ++found;
   }
   return static_cast<double>(found) / kDraws;
 }
@@ -128,8 +133,9 @@ TEST(NestedFormTest, BoundsAndSamplesWithoutATest) {
   EXPECT_EQ(nested_form_test(statistics, x.data(), parabola.data(), 4, 3), 2);
   // All predictor values equal: no fit, so order 1.
   const std::vector<double> same{2, 2, 2, 2, 2};
-  EXPECT_EQ(nested_form_test(statistics, same.data(), parabola.data(), 5, 3), 1);
+  EXPECT_EQ(nested_form_test(statistics, same.data(), parabola.data(), 5, 3),
+            1);
 }
 
-}  // namespace
-}  // namespace tavio
+} // namespace
+} // namespace tavio
