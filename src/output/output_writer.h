@@ -107,7 +107,7 @@ class OutputWriter final : public ResultSink {
   // Records the sample's plots for the plots file (with the write-plots
   // flag).
   void sampleDrawn(const IterationView& view, std::uint16_t run) override;
-  // Writes the held raw and Moran lines, then the aggregated file's line:
+  // Writes the held raw, Moran and scale lines, then the aggregated file's line:
   // the five constraint columns and the row's columns, with the header line
   // before the first one. Nothing without the statistics flag.
   void aggregatedRow(const AggregatedRow& row) override;
@@ -149,10 +149,10 @@ class OutputWriter final : public ResultSink {
   void write_selected_plots(const IterationView& view, std::string& line);
   void write_moran_record(const IterationView& view, std::uint16_t iteration);
   void write_scale_record(const IterationView& view, std::uint16_t iteration);
-  // Writes the lines held for the raw and the Moran file and flushes them;
+  // Writes the lines held for the raw, Moran and scale files and flushes them;
   // throws a TavioException as flush_written does.
   void write_held_lines();
-  // Hands the lines held for the raw and the Moran file to their streams,
+  // Hands the lines held for the raw, Moran and scale files to their streams,
   // without checking them (closing does).
   void release_held_lines();
   // Flushes `stream`; throws a TavioException naming the file and
