@@ -13,13 +13,13 @@ namespace {
 
 ChartSource source_of(const testing::AggregatedFile& file, const std::string& name,
                       const std::string& label = "",
-                      std::vector<RecordedConstraint> record = {}) {
+                      RunRecord record = {}) {
   std::istringstream in(file.text());
   return {name, label, AggregatedTable::parse(in, name), std::move(record)};
 }
 
 Chart chart_of(const testing::AggregatedFile& file,
-               const std::vector<const Quantity*>& quantities = default_quantities()) {
+               const std::vector<Quantity>& quantities = default_quantities()) {
   return build_chart({source_of(file, "test_aggr.csv")}, quantities, {"title"});
 }
 
@@ -36,11 +36,11 @@ std::vector<double> xs(const ChartSeries& series) {
 }
 
 TEST(QuantityTest, FindsPrefixesInAnyCaseAndTheRSquareAliases) {
-  EXPECT_EQ(find_quantity("rr").prefix, "RR");
-  EXPECT_EQ(find_quantity("R-square").prefix, "RR");
-  EXPECT_EQ(find_quantity("R2").prefix, "RR");
-  EXPECT_EQ(find_quantity("r").prefix, "R");
-  EXPECT_EQ(find_quantity("Plt").prefix, "PLT");
+  EXPECT_EQ(find_quantity("rr").name, "RR");
+  EXPECT_EQ(find_quantity("R-square").name, "RR");
+  EXPECT_EQ(find_quantity("R2").name, "RR");
+  EXPECT_EQ(find_quantity("r").name, "R");
+  EXPECT_EQ(find_quantity("Plt").name, "PLT");
   try {
     find_quantity("RSQ");
     ADD_FAILURE() << "accepted";
@@ -49,7 +49,8 @@ TEST(QuantityTest, FindsPrefixesInAnyCaseAndTheRSquareAliases) {
                  "unknown quantity 'RSQ'; known quantities: PLT (plots per sample), SST (total "
                  "sum of squares), SSR (regression sum of squares), SSE (error sum of "
                  "squares), MSE (mean square error), F (F value), RR (R-square), R "
-                 "(correlation R), MI (Moran's I of the residuals)");
+                 "(correlation R), MI (Moran's I of the residuals), or a column of the aggregated "
+                 "file such as MI-P05 or RUNS");
   }
 }
 
@@ -65,13 +66,13 @@ TEST(ChartModelTest, OnePanelPerQuantityAndOneSeriesPerSampleTypeInDistanceOrder
   file.set(row, "F-MIN", "3");
   file.set(row, "F-MAX", "40");
 
-  const Chart chart = chart_of(file, {&find_quantity("F"), &find_quantity("R"),
-                                      &find_quantity("F")});
+  const Chart chart = chart_of(file, {find_quantity("F"), find_quantity("R"),
+                                      find_quantity("F")});
 
   EXPECT_EQ(chart.title, "title");
   ASSERT_EQ(chart.panels.size(), 2u);  // the repeated F is drawn once
-  EXPECT_EQ(chart.panels[0].quantity->prefix, "F");
-  EXPECT_EQ(chart.panels[1].quantity->prefix, "R");
+  EXPECT_EQ(chart.panels[0].quantity.name, "F");
+  EXPECT_EQ(chart.panels[1].quantity.name, "R");
   const std::vector<ChartSeries>& series = chart.panels[0].series;
   ASSERT_EQ(series.size(), 2u);
   EXPECT_EQ(series[0].name, "OUTSIDE");
@@ -118,7 +119,7 @@ TEST(ChartModelTest, InvalidValuesAreLeftOutOfTheirPointOnly) {
   file.set(no_valid_run, "R-MIN", "65000");
   file.set(no_valid_run, "R-MAX", "-65000");
 
-  const Chart chart = chart_of(file, {&find_quantity("R"), &find_quantity("RR")});
+  const Chart chart = chart_of(file, {find_quantity("R"), find_quantity("RR")});
 
   const std::vector<ChartPoint>& points = chart.panels[0].series[0].points;
   ASSERT_EQ(points.size(), 2u);
@@ -163,7 +164,7 @@ TEST(ChartModelTest, EveryFileIsASeriesOfItsOwnUnderItsLabelAndNotesNameTheFile)
 
   const Chart chart = build_chart(
       {source_of(first, "a_aggr.csv", "wet"), source_of(second, "runs/b_aggr.csv", "dry")},
-      {&find_quantity("R")}, {"title"});
+      {find_quantity("R")}, {"title"});
 
   const ChartPanel& panel = chart.panels[0];
   // Only the second file mixes multipliers.
@@ -183,15 +184,16 @@ TEST(ChartModelTest, PointsCarryPlotsPerSampleOnRequestAndTheRecordedBufferRadiu
   file.set(1, "PLT-MEAN", "INVALID");
   // The record agrees on the first two rows, names another distance for the
   // third and ends before the fourth.
-  const std::vector<RecordedConstraint> record = {{100, SampleType::kOutside, 250.0},
-                                                  {200.00000000001, SampleType::kOutside, 500.0},
-                                                  {350, SampleType::kOutside, 500.0}};
+  const RunRecord record = {{{100, SampleType::kOutside, 250.0},
+                             {200.00000000001, SampleType::kOutside, 500.0},
+                             {350, SampleType::kOutside, 500.0}},
+                            "metres"};
   const ChartSource source = source_of(file, "x_aggr.csv", "", record);
 
   for (const bool plots_per_sample : {false, true}) {
     SCOPED_TRACE(plots_per_sample);
     const Chart chart =
-        build_chart({source}, {&find_quantity("RR")}, {"title", plots_per_sample});
+        build_chart({source}, {find_quantity("RR")}, {"title", plots_per_sample});
     const std::vector<ChartPoint>& points = chart.panels[0].series[0].points;
     ASSERT_EQ(points.size(), 4u);
     EXPECT_EQ(points[0].plots_per_sample, plots_per_sample ? std::optional(3.5) : std::nullopt);
@@ -210,8 +212,8 @@ TEST(ChartModelTest, ARecordOfAnotherSampleTypeGivesNoRadius) {
   testing::AggregatedFile file;
   file.row("INSIDE", "100", 5);
   const Chart chart = build_chart(
-      {source_of(file, "x_aggr.csv", "", {{100, SampleType::kOutside, 250.0}})},
-      {&find_quantity("R")}, {"title"});
+      {source_of(file, "x_aggr.csv", "", {{{100, SampleType::kOutside, 250.0}}, ""})},
+      {find_quantity("R")}, {"title"});
   EXPECT_FALSE(chart.panels[0].series[0].points[0].buffer_radius);
   EXPECT_EQ(chart.notes.size(), 1u);
 }
@@ -241,19 +243,21 @@ TEST(ChartModelTest, MoransIFromTheFilesThatHaveIt) {
   testing::AggregatedFile file(true);
   const std::size_t row = file.row("OUTSIDE", "250", 5);
   file.set(row, "MI-MEAN", "-0.04");
-  const Chart chart = chart_of(file, {&find_quantity("mi")});
+  const Chart chart = chart_of(file, {find_quantity("mi")});
   ASSERT_EQ(chart.panels.size(), 1u);
-  EXPECT_EQ(chart.panels[0].quantity->description, "Moran's I of the residuals");
+  EXPECT_EQ(chart.panels[0].quantity.description, "Moran's I of the residuals");
   ASSERT_EQ(chart.panels[0].series.size(), 1u);
   EXPECT_EQ(chart.panels[0].series[0].points[0].mean, -0.04);
 
   testing::AggregatedFile plain;
   plain.row("OUTSIDE", "250", 5);
   try {
-    chart_of(plain, {&find_quantity("MI")});
+    chart_of(plain, {find_quantity("MI")});
     ADD_FAILURE() << "drew MI from a file without it";
   } catch (const ChartError& error) {
-    EXPECT_STREQ(error.what(), "the file has no column MI-MEAN");
+    EXPECT_STREQ(error.what(),
+                 "test_aggr.csv has no column MI-MEAN; a run with "
+                 "SpatialAutocorrelation/Enable yes writes it");
   }
 }
 
