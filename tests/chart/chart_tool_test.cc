@@ -216,8 +216,10 @@ TEST(ChartToolTest, EveryColumnOfTheFileIsDrawable) {
   file.row("OUTSIDE", "200", 20);
   const std::vector<std::string> texts =
       svg_texts(scratch, {{"scale_aggr.csv", file.text()}},
-                {"mi-p05", "SE_BEST_250", "RUNS", "R-VAR", "--size", "1000x1800"});
-  for (const char* title : {"share of samples with Moran's p < 0.05", "how often radius 250 was best",
+                {"mi-p05", "SE_BEST_250", "RUNS", "R-VAR", "--size", "1000x2400"});
+  // Each y title in the fullest form that fits.
+  for (const char* title : {"share of samples with Moran's p < 0.05 (MI-P05)",
+                            "how often radius 250 was best (SE_BEST_250)",
                             "samples with a regression (RUNS)", "variance of correlation R (R-VAR)"}) {
     EXPECT_EQ(count(texts, title), 1u) << title;
   }
