@@ -261,5 +261,82 @@ TEST(ChartModelTest, MoransIFromTheFilesThatHaveIt) {
   }
 }
 
+// A single column is drawn as its value alone; a column of a setting's runs
+// that a file lacks names the setting.
+TEST(ChartModelTest, ASingleColumnIsItsValueAlone) {
+  testing::AggregatedFile file(true);
+  file.add_column("SE_BEST_250", "0.75");
+  const std::size_t row = file.row("OUTSIDE", "100", 5);
+  file.set(row, "MI-P05", "0.125");
+  file.row("OUTSIDE", "200", 5);
+  file.set(1, "SE_BEST_250", "INVALID");
+
+  const Chart chart = chart_of(file, {find_quantity("mi-p05"), find_quantity("SE_BEST_250")});
+
+  const ChartPoint& share = chart.panels[0].series[0].points[0];
+  EXPECT_EQ(share.mean, 0.125);
+  EXPECT_FALSE(share.half_width || share.min || share.max);
+  EXPECT_EQ(chart.panels[0].y_titles.front(), "share of samples with Moran's p < 0.05 (MI-P05)");
+  EXPECT_EQ(chart.panels[1].series[0].points.size(), 1u);
+  EXPECT_EQ(chart.notes, (std::vector<std::string>{
+                             "Left out, INVALID values: SE_BEST_250 at OUTSIDE 200 (line 3)."}));
+  try {
+    chart_of(file, {find_quantity("ORDER_2")});
+    ADD_FAILURE() << "drew a column the file lacks";
+  } catch (const ChartError& error) {
+    EXPECT_STREQ(error.what(), "test_aggr.csv has no column ORDER_2; a run with "
+                               "FunctionalStability/Enable yes writes it");
+  }
+}
+
+TEST(QuantityTest, ColumnNamesAreKnownByTheirForms) {
+  for (const char* name : {"RUNS", "c_mvalue", "FS_OBS", "ORDER_3", "MI-P05", "MI-SDE",
+                           "SE_BEST_2.5", "SE_RR_100", "RR-KON"}) {
+    const std::optional<Quantity> quantity = lookup_quantity(name);
+    ASSERT_TRUE(quantity) << name;
+    EXPECT_TRUE(quantity->single_column) << name;
+  }
+  for (const char* name : {"ORDER_", "ORDER_x", "SE_BEST_", "R-MEDIAN", "results_aggr.csv",
+                           "MI-P10"}) {
+    EXPECT_FALSE(lookup_quantity(name)) << name;
+  }
+  EXPECT_EQ(find_quantity("r-var").description, "variance of correlation R");
+  EXPECT_EQ(find_quantity("SE_BEST_250").description, "how often radius 250 was best");
+}
+
+// The distance axis takes the records' unit, and the sample type when the
+// series names leave it out; radii that are all the same say nothing.
+TEST(ChartModelTest, TheDistanceAxisNamesTheUnitAndLabelledSeriesOfOneTypeNoType) {
+  testing::AggregatedFile file;
+  file.row("OUTSIDE", "100", 5);
+  file.row("OUTSIDE", "200", 5);
+  const RunRecord metres = {{{100, SampleType::kOutside, 0.0}, {200, SampleType::kOutside, 0.0}},
+                            "metres"};
+  const Chart labelled = build_chart(
+      {source_of(file, "a_aggr.csv", "wet", metres), source_of(file, "b_aggr.csv", "dry", metres)},
+      {find_quantity("R")}, {"title"});
+  EXPECT_EQ(labelled.x_titles,
+            (std::vector<std::string>{"OUTSIDE constraint distance (m)", "distance (m)"}));
+  EXPECT_EQ(names(labelled.panels[0]), (std::vector<std::string>{"wet", "dry"}));
+  EXPECT_FALSE(labelled.panels[0].series[0].points[0].buffer_radius);
+
+  RunRecord planar = metres;
+  planar.distance_unit = "units of the coordinates";
+  const Chart mixed = build_chart(
+      {source_of(file, "a_aggr.csv", "", metres), source_of(file, "b_aggr.csv", "", planar)},
+      {find_quantity("R")}, {"title"});
+  EXPECT_EQ(mixed.x_titles.front(), "constraint distance");
+  EXPECT_EQ(mixed.notes, (std::vector<std::string>{
+                             "The distance axis names no unit, the run records' units differ: "
+                             "metres; units of the coordinates."}));
+
+  ChartOptions options{"title"};
+  options.x_title = "distance (km)";
+  options.y_titles = {"r"};
+  const Chart given = build_chart({source_of(file, "a_aggr.csv")}, {find_quantity("R")}, options);
+  EXPECT_EQ(given.x_titles, (std::vector<std::string>{"distance (km)"}));
+  EXPECT_EQ(given.panels[0].y_titles, (std::vector<std::string>{"r"}));
+}
+
 }  // namespace
 }  // namespace tavio::chart
