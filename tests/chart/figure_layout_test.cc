@@ -124,17 +124,23 @@ TEST(FigureLayoutTest, TitlesTakeTheFullestFormThatFitsOrAreShortened) {
   EXPECT_NE(x_title, page.texts.end());
 }
 
+// x labels stand at least a font size apart, y labels two font sizes.
 TEST(FigureLayoutTest, TicsAreRoundValuesSpacedByTheirLabels) {
   const FigureLayout layout = lay_out(crowded_chart(), page_style(FigureWidth::kColumn, {}));
   const PanelLayout& panel = layout.panels[0];
+  const double font = layout.style.font;
   ASSERT_GE(panel.x_tics.size(), 3u);
   const double step = panel.x_tics[1].value - panel.x_tics[0].value;
   const double spacing = step / (panel.x_high - panel.x_low) * (panel.plot.right - panel.plot.left);
   for (std::size_t i = 0; i < panel.x_tics.size(); ++i) {
     EXPECT_GE(panel.x_tics[i].value, panel.x_low);
     EXPECT_LE(panel.x_tics[i].value, panel.x_high);
-    EXPECT_GE(spacing, text_width(panel.x_tics[i].label, layout.style.font));
+    EXPECT_GE(spacing, text_width(panel.x_tics[i].label, font) + font);
   }
+  ASSERT_GE(panel.y_tics.size(), 2u);
+  const double y_spacing = (panel.y_tics[1].value - panel.y_tics[0].value) /
+                           (panel.y_high - panel.y_low) * (panel.plot.top - panel.plot.bottom);
+  EXPECT_GE(y_spacing, 2 * font);
   EXPECT_EQ(panel.x_tics[0].label, std::to_string(static_cast<int>(panel.x_tics[0].value)));
   for (const Tic& tic : panel.y_tics) EXPECT_EQ(tic.label.find("000000"), std::string::npos);
 }
