@@ -57,7 +57,8 @@ ensure_packages() {
 # Configures build directory $1 (default build/) and builds. Of the further
 # arguments, those starting with -D go to the configuration, the others name
 # the targets to build (everything when none is named). TAVIO_WERROR=ON in
-# the environment (as CI sets it) turns warnings into errors.
+# the environment (as CI sets it) turns warnings into errors; JOBS=N builds
+# with N jobs (default: every core).
 build_tavio() {
   local build_dir="${1:-$TAVIO_ROOT/build}"
   shift || true
@@ -68,5 +69,5 @@ build_tavio() {
   [ ${#targets[@]} -eq 0 ] || targets=(--target "${targets[@]}")
   cmake -S "$TAVIO_ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DTAVIO_WERROR="${TAVIO_WERROR:-OFF}" "${options[@]}" >/dev/null &&
-    cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"
+    cmake --build "$build_dir" -j "${JOBS:-$(nproc)}" "${targets[@]}"
 }
