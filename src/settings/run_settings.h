@@ -18,6 +18,7 @@
 #include "model/coordinate_kind.h"
 #include "model/plot_set_type.h"
 #include "model/sample_type.h"
+#include "model/spatial_reference.h"
 #include "statistics/moran.h"
 
 namespace tavio {
@@ -68,6 +69,11 @@ struct OutputOptions {
   bool time_stamp = false;
   // The plots file (the samples' plots with their values).
   bool write_plots = false;
+  // The samples' GeoPackage: every plot of every sample as a point.
+  bool write_plots_layer = false;
+  // The CRS of the plots' coordinates when GIS layers gave them; absent,
+  // the GeoPackage is in WGS84 for longitude and latitude, else without CRS.
+  std::optional<SpatialReference> layer_crs;
 };
 
 // The distance constraints: every distance, in order, with one multiplier
