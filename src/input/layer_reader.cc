@@ -2,8 +2,6 @@
 #include "input/layer_reader.h"
 
 #include <cpl_conv.h>
-#include <cpl_error.h>
-#include <gdal.h>
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
@@ -12,11 +10,11 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <mutex>
 #include <string_view>
 #include <utility>
 
 #include "base/file_fault.h"
+#include "base/gdal_session.h"
 #include "base/logging.h"
 #include "base/tavio_exception.h"
 #include "input/data_file.h"
@@ -26,30 +24,6 @@ namespace tavio {
 namespace {
 
 constexpr std::string_view kReadLayer = "InputReader::read_layer() ";
-
-void registerDrivers() {
-  static std::once_flag once;
-  std::call_once(once, [] { GDALAllRegister(); });
-}
-
-// While it lives, GDAL's messages on this thread are kept for the details
-// instead of going to the standard error.
-class QuietGdal {
- public:
-  QuietGdal() {
-    CPLPushErrorHandler(CPLQuietErrorHandler);
-    CPLErrorReset();
-  }
-  ~QuietGdal() { CPLPopErrorHandler(); }
-  QuietGdal(const QuietGdal&) = delete;
-  QuietGdal& operator=(const QuietGdal&) = delete;
-
-  // GDAL's last message, or "no reason given".
-  static std::string lastMessage() {
-    const char* message = CPLGetLastErrorMsg();
-    return message == nullptr || *message == '\0' ? "no reason given" : message;
-  }
-};
 
 struct DestroyTransformation {
   void operator()(OGRCoordinateTransformation* transformation) const {
@@ -207,7 +181,7 @@ std::string openFaultDetail(const std::string& file) {
   std::error_code ignored;
   if (!std::filesystem::exists(file, ignored)) return unreadable_file_detail(file);
   return "GDAL reads no vector layer from '" + std::filesystem::absolute(file, ignored).string() +
-         "': " + QuietGdal::lastMessage();
+         "': " + GdalSession::lastMessage();
 }
 
 }  // namespace
@@ -243,7 +217,7 @@ const LayerReader::Crs* LayerReader::run_crs(const OGRSpatialReference* layer_cr
     if (crs->reference.SetFromUserInput(options_.target_crs->c_str()) != OGRERR_NONE) {
       throw TavioException("InputReader::getTargetCrs() invalid value for tag 'Target_CRS'")
           .with_detail("GDAL reads no CRS from '", *options_.target_crs,
-                       "': ", QuietGdal::lastMessage(), "; give one such as EPSG:3035");
+                       "': ", GdalSession::lastMessage(), "; give one such as EPSG:3035");
     }
     whose = "the Target_CRS";
   } else {
@@ -282,8 +256,7 @@ const LayerReader::Crs* LayerReader::run_crs(const OGRSpatialReference* layer_cr
 
 LayerContents LayerReader::read(const LayerSource& source) {
   Logging::debug("InputReader::read_layer(", source.file, ") ...");
-  registerDrivers();
-  const QuietGdal quiet;
+  const GdalSession gdal;
   LayerContents contents;
   contents.source = source;
   // GDAL's CSV driver finds a WKT column by itself; coordinate columns
@@ -337,7 +310,7 @@ LayerContents LayerReader::read(const LayerSource& source) {
         throw TavioException(kReadLayer, "the CRS '", crsName(layer_crs), "' of ",
                              layerText(contents), " cannot be transformed to '",
                              crsName(crs->plots), "'!")
-            .with_detail("PROJ reports: ", QuietGdal::lastMessage());
+            .with_detail("PROJ reports: ", GdalSession::lastMessage());
       }
     }
     metres_per_unit = crs->metres_per_unit;
@@ -388,7 +361,7 @@ LayerContents LayerReader::read(const LayerSource& source) {
           .with_detail(lonlat ? "longitude and latitude must lie within -180..180 and -90..90 "
                                 "degrees"
                               : "the coordinates must be finite numbers",
-                       transformation ? "; PROJ reports: " + QuietGdal::lastMessage() : "");
+                       transformation ? "; PROJ reports: " + GdalSession::lastMessage() : "");
     }
     contents.plots[i].x = x;
     contents.plots[i].y = y;
