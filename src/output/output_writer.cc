@@ -135,10 +135,10 @@ OutputWriter::OutputWriter(const RunSettings& settings, std::vector<RunFile> inp
       time_stamp_(settings.output.time_stamp),
       statistics_(settings.statistics.enabled),
       write_plots_(settings.output.write_plots),
-      write_plots_layer_(settings.output.write_plots_layer),
+      write_plots_layer_(settings.samples_layer.write),
       moran_(settings.statistics.enabled && settings.statistics.moran),
       coordinates_(settings.coordinates),
-      layer_crs_(settings.output.layer_crs),
+      layer_crs_(settings.samples_layer.crs),
       questions_(questions),
       console_(console),
       plot_observer_(std::move(plots)) {

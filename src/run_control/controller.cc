@@ -119,7 +119,7 @@ LayerContents Controller::read_layer(const LayerSource& source) {
   }
   LayerContents layer = layers_->read(source);
   settings_.coordinates = layers_->kind();
-  settings_.output.layer_crs = layers_->spatialReference();
+  settings_.samples_layer.crs = layers_->spatialReference();
   return layer;
 }
 
@@ -158,7 +158,7 @@ void Controller::read_plot_data(const PlotSource& predictor, const PlotSource& r
                      PlotRole::kResponse, response_layer);
   }
   run_record_.setCoordinates(settings_.coordinates);
-  run_record_.setSpatialReference(settings_.output.layer_crs);
+  run_record_.setSpatialReference(settings_.samples_layer.crs);
   // Plot-Buffer data keeps both roles in one set.
   for (const PlotRole role : {PlotRole::kPredictor, PlotRole::kResponse}) {
     data_.sets.getPlotSet(settings_.plot_set_type, role)->setConstraints(constraints_);
@@ -231,7 +231,7 @@ void Controller::open_output() {
   StatisticsOptions& statistics = settings_.statistics;
   statistics.enabled = reader.getStatistics();
   settings_.output.write_plots = reader.getWritePlots();
-  settings_.output.write_plots_layer = reader.getWritePlotsLayer();
+  settings_.samples_layer.write = reader.getWritePlotsLayer();
   sinks_.reserve(settings_, constraints_->count());
   settings_.output.base_name = reader.getOutputBaseName();
   settings_.output.time_stamp = reader.getTimeStamp();

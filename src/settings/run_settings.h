@@ -69,11 +69,15 @@ struct OutputOptions {
   bool time_stamp = false;
   // The plots file (the samples' plots with their values).
   bool write_plots = false;
-  // The samples' GeoPackage: every plot of every sample as a point.
-  bool write_plots_layer = false;
+};
+
+// The samples' GeoPackage (the program only): every plot of every sample as
+// a point.
+struct SamplesLayerOptions {
+  bool write = false;
   // The CRS of the plots' coordinates when GIS layers gave them; absent,
   // the GeoPackage is in WGS84 for longitude and latitude, else without CRS.
-  std::optional<SpatialReference> layer_crs;
+  std::optional<SpatialReference> crs;
 };
 
 // The distance constraints: every distance, in order, with one multiplier
@@ -97,6 +101,7 @@ struct RunSettings {
   SamplerOptions sampler;
   StatisticsOptions statistics;
   OutputOptions output;
+  SamplesLayerOptions samples_layer;
   ConstraintOptions constraints;
 };
 
