@@ -83,6 +83,14 @@ class InputReader {
   // text is invalid.
   SpatialWeights getSpatialWeights() const;
 
+  // Configuration/ScaleOfEffect/Enable, a flag as above; false when the
+  // element is absent.
+  bool getScaleOfEffect() const;
+
+  // Configuration/FunctionalStability/Test: "documented" (also when the
+  // element is absent) or "nested"; any other text is invalid.
+  FunctionalStabilityTest getFunctionalStabilityTest() const;
+
   // PlotSetType::kPlotBuffer for "Plot-Buffer", "PLOT-BUFFER", "plot-buffer"; kPlotPlot for
   // "Plot-Plot", "PLOT-PLOT", "plot-plot"; any other text is invalid.
   PlotSetType getPlotSetType() const;

@@ -24,6 +24,7 @@
 #include "model/plot.h"
 #include "model/sample_type.h"
 #include "model/spatial_reference.h"
+#include "observers/independence_distance.h"
 
 namespace tavio {
 
@@ -74,6 +75,11 @@ class RunRecord {
   void addDataFile(std::string_view role, const std::string& path, std::size_t plots,
                    std::optional<LayerRecord> layer = std::nullopt);
   void addConstraint(const ConstraintRecord& constraint) { constraints_.push_back(constraint); }
+  // With the residual autocorrelation on: the constraints' Moran shares and
+  // the independence distance they give (nullopt when none qualifies).
+  void setIndependence(IndependenceResult independence) {
+    independence_ = std::move(independence);
+  }
 
   // The record as JSON text (with a final line end), ended now: "completed"
   // or, with `error`, the error's text and detail.
@@ -107,6 +113,7 @@ class RunRecord {
   std::optional<SpatialReference> crs_;
   std::vector<DataFile> data_files_;
   std::vector<ConstraintRecord> constraints_;
+  std::optional<IndependenceResult> independence_;
 };
 
 }  // namespace tavio
