@@ -5,7 +5,8 @@
 
 TAVIO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TAVIO_PACKAGES=(cmake g++ make pkg-config libgsl-dev libtinyxml2-dev libgtest-dev libgmock-dev
-                libgeographiclib-dev nlohmann-json3-dev libssl-dev gnuplot-nox python3)
+                libgeographiclib-dev nlohmann-json3-dev libssl-dev libgdal-dev libproj-dev gdal-bin
+                gnuplot-nox python3)
 
 # The group a package is installed with, named in the line printed for it.
 package_group() {

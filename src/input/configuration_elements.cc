@@ -74,21 +74,24 @@ constexpr std::array kElements = std::to_array<ConfigurationElement>({
      Presence::kOptional,
      "what the coordinates mean: `planar` x and y (the default), or `lonlat`, longitude and "
      "latitude in degrees with geodesic distances in metres (see *Coordinates* below)"},
-    {"PlotSet/Pairing", Form::kChoice, "`order` or `id`", Presence::kOptional,
+    {"PlotSet/Pairing", Form::kChoice, "`order` or `id` (or the same in upper case)",
+     Presence::kOptional,
      "how Plot-Plot plots are paired: `order` (the default), the k-th sampled predictor plot "
      "with the k-th sampled response plot; `id`, for predictor and response measured on the "
      "same plots: only the predictor set is sampled and each of its plots is paired with the "
      "response plot of the same id. Every id must then have exactly one partner, else the run "
      "ends naming the first without one; coordinates that differ give a warning"},
     {"PlotSet/Target_CRS", Form::kText, "", Presence::kOptional,
-     "a coordinate reference system such as `EPSG:3035` into which every layer is projected "
-     "before distances are computed (layers only)"},
+     "a coordinate reference system as GDAL reads it (`EPSG:3035`, WKT, PROJ text) into which "
+     "every layer is projected before distances are computed (layers only; a layer without a "
+     "CRS cannot be projected)"},
     {"PlotSet/InputFiles/Plot_Distances", Form::kFileName, "", Presence::kRequired,
-     "the distance matrix (Plot-Buffer only; exactly one of this and `Plot_Coordinates`)"},
+     "the distance matrix (Plot-Buffer only; exactly one of this, `Plot_Coordinates` and "
+     "`Plot_Layer`)"},
     {"PlotSet/InputFiles/Plot_Coordinates", Form::kFileName, "", Presence::kRequired,
      "the plots' coordinates, one line `id;x;y` per plot, from which the distances are "
-     "computed instead of taken from a matrix (Plot-Buffer only; exactly one of this and "
-     "`Plot_Distances`)"},
+     "computed instead of taken from a matrix (Plot-Buffer only; exactly one of this, "
+     "`Plot_Distances` and `Plot_Layer`)"},
     {"PlotSet/InputFiles/Plot_Layer/File", Form::kFileName, "", Presence::kRequired,
      "a point layer of the plots that GDAL reads (GeoPackage, Shapefile, GeoJSON, FlatGeobuf, "
      "CSV with geometry), from which the distances are computed (Plot-Buffer only, instead of "
@@ -98,18 +101,20 @@ constexpr std::array kElements = std::to_array<ConfigurationElement>({
      "one point, or has no geometry or an empty id, ends the run naming the layer and the "
      "feature"},
     {"PlotSet/InputFiles/Plot_Layer/Layer", Form::kText, "", Presence::kOptional,
-     "the layer's name in a file that holds several; the first layer when absent"},
+     "the layer's name; when absent the file must hold exactly one layer"},
     {"PlotSet/InputFiles/Plot_Layer/Id_Field", Form::kText, "", Presence::kRequired,
-     "the field that holds the plot ids"},
+     "the field that holds the plot ids (the name of the layer's FID column takes the "
+     "feature ids)"},
     {"PlotSet/InputFiles/Predictor_Variables", Form::kFileName, "", Presence::kRequired,
      "the predictor file"},
     {"PlotSet/InputFiles/Predictor_Layer/File", Form::kFileName, "", Presence::kRequired,
      "a point layer of the predictor plots (Plot-Plot only, instead of `Predictor_Variables`), "
      "read as `Plot_Layer/File` is"},
     {"PlotSet/InputFiles/Predictor_Layer/Layer", Form::kText, "", Presence::kOptional,
-     "the layer's name in a file that holds several; the first layer when absent"},
+     "the layer's name; when absent the file must hold exactly one layer"},
     {"PlotSet/InputFiles/Predictor_Layer/Id_Field", Form::kText, "", Presence::kRequired,
-     "the field that holds the plot ids"},
+     "the field that holds the plot ids (the name of the layer's FID column takes the "
+     "feature ids)"},
     {"PlotSet/InputFiles/Predictor_Layer/Value_Field", Form::kText, "", Presence::kRequired,
      "the field that holds the predictor value: a numeric field gives its number, a text field "
      "is read as a number of a data file is"},
@@ -119,9 +124,10 @@ constexpr std::array kElements = std::to_array<ConfigurationElement>({
      "a point layer of the response plots (Plot-Plot only, instead of `Response_Variables`), "
      "read as `Plot_Layer/File` is"},
     {"PlotSet/InputFiles/Response_Layer/Layer", Form::kText, "", Presence::kOptional,
-     "the layer's name in a file that holds several; the first layer when absent"},
+     "the layer's name; when absent the file must hold exactly one layer"},
     {"PlotSet/InputFiles/Response_Layer/Id_Field", Form::kText, "", Presence::kRequired,
-     "the field that holds the plot ids"},
+     "the field that holds the plot ids (the name of the layer's FID column takes the "
+     "feature ids)"},
     {"PlotSet/InputFiles/Response_Layer/Value_Field", Form::kText, "", Presence::kRequired,
      "the field that holds the response value, read as `Predictor_Layer/Value_Field` is"},
     {"PlotSet/OutputFiles/BaseName", Form::kText, "", Presence::kRequired,
@@ -131,7 +137,7 @@ constexpr std::array kElements = std::to_array<ConfigurationElement>({
     {"PlotSet/OutputFiles/WritePlots_Layer", Form::kFlag, "", Presence::kOptional,
      "`yes`: also write `results_samples.gpkg`, one point per plot of every sample "
      "(constraint, distance, sample_type, run, position, role, plot_id, value) in the layers' "
-     "CRS; off when absent"},
+     "CRS (not with a distance matrix, whose plots have no position); off when absent"},
     {"PlotSet/Constraints/Multiplier", Form::kDecimal, "", Presence::kRequired,
      "every constraint distance is multiplied by it for sampling"},
     {"PlotSet/Constraints/SampleType", Form::kChoice, "`outside`, `OUTSIDE`, `inside` or `INSIDE`",
