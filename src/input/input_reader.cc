@@ -89,7 +89,8 @@ constexpr Setting kTargetCrs{"getTargetCrs", "PlotSet/Target_CRS"};
 constexpr Setting kWritePlotsLayer{"getWritePlotsLayer", "PlotSet/OutputFiles/WritePlots_Layer"};
 constexpr Setting kPlotLayerFile{"getPlotBufferDistanceSource", "PlotSet/InputFiles/Plot_Layer"};
 
-// The children of a layer element: File, Layer, Id_Field, Value_Field.
+// The children of a layer element: File, Layer, Id_Field and, for the
+// predictor and response layers, Value_Field.
 struct LayerSettings {
   Setting element;
   Setting file;
@@ -115,7 +116,9 @@ constexpr LayerSettings kPlotLayer{
     {"getPlotLayer", "PlotSet/InputFiles/Plot_Layer/File", NoValue::kNoFilename},
     {"getPlotLayer", "PlotSet/InputFiles/Plot_Layer/Layer"},
     {"getPlotLayer", "PlotSet/InputFiles/Plot_Layer/Id_Field"},
-    {"getPlotLayer", "PlotSet/InputFiles/Plot_Layer/Value_Field"}};
+    // The plots' layer gives positions only: its values come from the
+    // predictor and response files.
+    {"getPlotLayer", ""}};
 
 const LayerSettings& layerSettings(LayerRole role) {
   switch (role) {
