@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/output_writer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "observers/plot_observer.h"
 #include "output/complete_lines.h"
 #include "output/moran_records.h"
+#include "output/whole_file.h"
 #include "statistics/anova_data.h"
 #include "statistics/regression_data.h"
 
@@ -144,8 +146,6 @@ OutputWriter::OutputWriter(const RunSettings& settings, std::vector<RunFile> inp
 }
 
 OutputWriter::~OutputWriter() {
-  // A record left open was never written; what it holds so far is kept.
-  close_stream(run_record_);
   const std::string unwritten = close_streams();
   if (!unwritten.empty()) {
     Logging::error("OutputWriter::~OutputWriter() '", unwritten, "' could not be written!");
@@ -169,6 +169,7 @@ void OutputWriter::init_outputfile_names() {
   if (write_plots_) plots_file_name_ = name("_plots");
   if (statistics_ || write_plots_) {
     run_record_file_name_ = base_name_ + "_run" + stamp + std::string(kJsonSuffix);
+    lock_file_name_ = base_name_ + "_run" + stamp + ".lock";
   }
   Logging::debug("OutputWriter::init_outputfile_names() DONE.");
 }
@@ -182,39 +183,47 @@ void OutputWriter::init_output_streams() {
   std::vector<RunFile> results;
   for (const auto& [stream, file] : files) results.push_back(file);
   // The run record belongs to the result files: checked and replaced with
-  // them, but without a question of its own.
+  // them, but without a question of its own, and written whole by renaming.
   std::vector<RunFile> checked = results;
-  if (!run_record_file_name_.empty()) {
-    files.push_back({&run_record_, {"run record", run_record_file_name_}});
-    checked.push_back(files.back().second);
-  }
+  if (!run_record_file_name_.empty()) checked.push_back({"run record", run_record_file_name_});
   // Nothing is asked while a result would destroy an input or could block
-  // the run; then every question comes, and every file is checked, before
-  // the first one is truncated, so that a refusal or a file that cannot be
-  // written leaves all of them as they were.
+  // the run, or while another run writes the same files; then every
+  // question comes, and every file is checked, before the first one is
+  // truncated, so that a refusal or a file that cannot be written leaves
+  // all of them as they were.
   refuse_inputs_as_results(checked, inputs_);
+  refuse_shared_results(checked);
   refuse_irregular_results(checked);
+  if (!lock_file_name_.empty()) {
+    refuse_inputs_as_results({{"lock file", lock_file_name_}}, inputs_);
+    lock_.emplace(lock_file_name_);
+  }
   for (const RunFile& result : results) {
     if (::access(result.path.c_str(), W_OK) == 0) confirmFileName(result.path);
   }
   check_results_writable(checked);
-  for (const auto& [stream, file] : files) {
-    stream->open(file.path, std::ios::out | std::ios::trunc);
-    if (!stream->is_open()) {
-      throw TavioException("OutputWriter::init_output_streams() '", file.path,
+  // The files are truncated through the descriptors that were checked, so
+  // a link swapped in since is never written through.
+  const std::vector<OpenedResult> opened = open_checked_results(results, inputs_);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::ofstream& stream = *files[i].first;
+    stream.open("/proc/self/fd/" + std::to_string(opened[i].fd), std::ios::out | std::ios::trunc);
+    const int error = errno;
+    ::close(opened[i].fd);
+    if (!stream.is_open()) {
+      for (std::size_t later = i + 1; later < files.size(); ++later) ::close(opened[later].fd);
+      throw TavioException("OutputWriter::init_output_streams() '", files[i].second.path,
                            "' could not be opened!")
-          .with_detail(file_fault_detail(file.path, errno));
+          .with_detail(file_fault_detail(files[i].second.path, error));
     }
-    *stream << std::defaultfloat << std::setprecision(10);
+    stream << std::defaultfloat << std::setprecision(10);
   }
   Logging::debug("OutputWriter::init_output_streams() DONE.");
 }
 
 void OutputWriter::runRecord(std::string_view text) {
-  if (!run_record_.is_open()) return;
-  run_record_.write(text.data(), static_cast<std::streamsize>(text.size()));
-  flush_written(run_record_, run_record_file_name_, "write_run_record");
-  close_stream(run_record_);
+  if (run_record_file_name_.empty()) return;
+  replace_file_whole(run_record_file_name_, text, "write_run_record");
 }
 
 std::vector<std::pair<std::ofstream*, RunFile>> OutputWriter::flagged_files() {
@@ -290,6 +299,8 @@ void OutputWriter::samplesComplete() {
   write_plot_data();
   close_output_streams();
 }
+
+void OutputWriter::runInterrupted() { samplesComplete(); }
 
 void OutputWriter::write_plot_data() {
   if (!write_plots_) return;

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -34,6 +35,7 @@
 #include "model/sample_type.h"
 #include "output/plot_id_fields.h"
 #include "output/result_file_checks.h"
+#include "output/result_lock.h"
 #include "output/result_sink.h"
 #include "settings/run_settings.h"
 
@@ -95,8 +97,8 @@ class OutputWriter final : public ResultSink {
   // ResultSink. Each throws a TavioException when its file cannot be
   // written.
   //
-  // The whole run record; closes it. Does nothing when there is no record or
-  // it was written already.
+  // Replaces the run record by `text`, whole (never in part). Does nothing
+  // when there is no record.
   void runRecord(std::string_view text) override;
   // The raw file's line for the iteration (1-based number `iteration`), with
   // the header line before the first one, and the Moran file's line
@@ -113,10 +115,12 @@ class OutputWriter final : public ResultSink {
   // Writes the whole plots file (with the write-plots flag), then closes
   // the result files as close_output_streams does.
   void samplesComplete() override;
+  // A stopped run: the plots file of the samples so far, then the files
+  // closed, as samplesComplete does.
+  void runInterrupted() override;
 
-  // Closes the open streams of the result files (write_run_record closes the
-  // record). Throws a TavioException naming the first file
-  // whose data could not all be written (for example on a full disk).
+  // Closes the open streams of the result files. Throws a TavioException
+  // naming the first file whose data could not all be written (for example on a full disk).
   // Calling it again only logs.
   void close_output_streams();
 
@@ -166,6 +170,8 @@ class OutputWriter final : public ResultSink {
   std::string plots_file_name_;
   std::string moran_file_name_;
   std::string run_record_file_name_;
+  // base name + "_run" + stamp + ".lock", with the record.
+  std::string lock_file_name_;
   // The line being assembled; it keeps its storage from line to line.
   std::string line_;
   // Whole lines of the raw and the Moran file not yet handed to their
@@ -197,11 +203,12 @@ class OutputWriter final : public ResultSink {
   std::ostream& console_;
   // Records the samples for the plots file, with the write-plots flag.
   std::unique_ptr<PlotObserver> plot_observer_;
+  // Held from before the first question until the streams are closed.
+  std::optional<ResultLock> lock_;
   std::ofstream raw_;
   std::ofstream aggregated_;
   std::ofstream plots_;
   std::ofstream moran_file_;
-  std::ofstream run_record_;
 };
 
 }  // namespace tavio

@@ -46,6 +46,15 @@ class SinkOpener {
 
 class Controller {
  public:
+  // The configuration read when no path is given, in the working directory.
+  static constexpr std::string_view kDefaultConfiguration = "TavioConfig.xml";
+  // How an unexpected fault (an exception of no known kind) and exhausted
+  // memory are reported: the ERROR line's text and the record's error.
+  static constexpr std::string_view kUnexpectedFaultText = "Tavio stopped by an unexpected fault: ";
+  static constexpr std::string_view kOutOfMemoryText = "Tavio ran out of memory; the run was stopped.";
+  // kUnexpectedFaultText followed by `what`.
+  static std::string unexpected_fault_text(std::string_view what);
+
   // An absent path means "TavioConfig.xml" in the working directory.
   Controller(std::optional<std::string> configuration_path, SinkOpener& sinks,
              RunControl* control);
@@ -53,9 +62,10 @@ class Controller {
   Controller& operator=(const Controller&) = delete;
   ~Controller();
 
-  // Start-up, the constraint loop and the end of the run. Any fault that
-  // ends the run leaves as a TavioException (or RunCancelled), after the run
-  // record (once the sink is open) has said so.
+  // Start-up, the constraint loop and the end of the run. Whatever ends the
+  // run (a TavioException, RunCancelled, exhausted memory, any other
+  // exception) leaves as it came, after the run record (once the sink is
+  // open) has said so; a stopped run first hands the sink runInterrupted.
   void run();
 
   // The command line the run record names.
@@ -69,7 +79,11 @@ class Controller {
   void read_plot_data(const std::string& predictor_file, const std::string& response_file);
   void record_data_file(std::string_view file_role, const std::string& path, PlotRole plot_role);
   void open_output();
+  // A start-up step done; throws RunCancelled when the control asks to stop.
   void step() const;
+  // Writes the run record with `outcome` (kRunning: the run goes on), when
+  // the sink is open; a record that cannot be written is logged.
+  void end_record(const RunOutcome& outcome) noexcept;
 
   std::optional<std::string> configuration_path_;
   SinkOpener& sinks_;
