@@ -223,7 +223,8 @@ void OutputWriter::init_output_streams() {
 
 void OutputWriter::runRecord(std::string_view text) {
   if (run_record_file_name_.empty()) return;
-  replace_file_whole(run_record_file_name_, text, "write_run_record");
+  if (!run_record_) run_record_.emplace(run_record_file_name_);
+  run_record_->replace(text, "write_run_record");
 }
 
 std::vector<std::pair<std::ofstream*, RunFile>> OutputWriter::flagged_files() {

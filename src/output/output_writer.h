@@ -37,6 +37,7 @@
 #include "output/result_file_checks.h"
 #include "output/result_lock.h"
 #include "output/result_sink.h"
+#include "output/whole_file.h"
 #include "settings/run_settings.h"
 
 namespace tavio {
@@ -209,6 +210,8 @@ class OutputWriter final : public ResultSink {
   std::ofstream aggregated_;
   std::ofstream plots_;
   std::ofstream moran_file_;
+  // The run record, once written.
+  std::optional<WholeFile> run_record_;
 };
 
 }  // namespace tavio

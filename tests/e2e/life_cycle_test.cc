@@ -350,7 +350,10 @@ TEST(LifeCycle, AFullDiskLeavesWholeLinesAndAWholeRecord) {
     }
     std::ifstream in(disk / "out_run.json");
     const std::string record((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_TRUE(json::accept(record)) << record << result.console;
+    ASSERT_TRUE(json::accept(record)) << record << result.console;
+    // The earlier record when not even the first could be written, else the
+    // one that says how the run ended: room for it was kept.
+    EXPECT_NE(json::parse(record)["outcome"], "running") << result.console;
   }
 }
 
