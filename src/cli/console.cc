@@ -62,7 +62,7 @@ ResultSink& ResultFiles::open(const RunSettings& settings, std::size_t /*constra
                                            questions_, console_);
   const OutputWriter& w = *writer_;
   signals_.cutOnSecondSignal({w.getRawFileName(), w.getAggregatedFileName(),
-                              w.getMoranFileName(), w.getPlotsFileName()});
+                              w.getMoranFileName(), w.getScaleFileName(), w.getPlotsFileName()});
   return *writer_;
 }
 
