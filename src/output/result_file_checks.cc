@@ -29,7 +29,8 @@ bool status_of(const std::string& path, struct stat& status) {
   return ::stat(path.c_str(), &status) == 0;
 }
 
-// The D19 fault: `result` is the file `other` names.
+// The fault of a result that is another file of the run: `result` is the
+// file `other` names.
 TavioException same_file(const RunFile& result, const RunFile& other) {
   return TavioException("OutputWriter::init_output_streams() the " + result.role + " '",
                         result.path, "' is the " + other.role + " '" + other.path, "'!");
