@@ -222,9 +222,7 @@ void Run::anova() {
   } else if (!regression_data_) {
     Logging::debug("Controller::anova() no regression data available. Anova skipped.");
   } else if (!skip_) {
-    const RegressionData& fit = *regression_data_;
-    statistics_.anova(fit.getY(), fit.getFitted(), fit.getN(), static_cast<float>(fit.get_m(1)),
-                      anova_storage_);
+    statistics_.anova(*regression_data_, anova_storage_);
     anova_data_ = &anova_storage_;
   }
 }
