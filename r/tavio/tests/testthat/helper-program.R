@@ -1,0 +1,121 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Running the tavio program on data written by a test, and comparing the
+# package's tables with the program's result files.
+
+# The program, from TAVIO_PROGRAM; the test is skipped without it.
+program_path <- function() {
+  path <- Sys.getenv("TAVIO_PROGRAM")
+  testthat::skip_if(path == "" || !file.exists(path),
+                    "TAVIO_PROGRAM does not name the tavio program")
+  normalizePath(path)
+}
+
+# Generated plots: `n` plots on a square of side `side`, with a predictor
+# and a response that depends on it.
+generated_plots <- function(n, side = 1000, seed = 1, first_id = 1L) {
+  set.seed(seed)
+  x <- round(stats::runif(n, 0, side), 3)
+  y <- round(stats::runif(n, 0, side), 3)
+  predictor <- round(stats::rnorm(n, 10, 2), 4)
+  data.frame(id = first_id + seq_len(n) - 1L, x = x, y = y, predictor = predictor,
+             response = round(2 + 0.5 * predictor + stats::rnorm(n), 4))
+}
+
+# The rows of `table` as the lines of a data file.
+capture_rows <- function(table) do.call(paste, c(unname(as.list(table)), sep = ";"))
+
+# The XML configuration for the program's run of the same analysis.
+configuration <- function(type, input_files, distances, iterations, max_plots, seed,
+                          sample_type = "outside", coordinates = "planar", pairing = NULL,
+                          moran = FALSE, functional_stability = NULL, multiplier = 1,
+                          extra = character()) {
+  element <- function(name, value) sprintf("<%s>%s</%s>", name, value, name)
+  fs <- if (is.null(functional_stability)) {
+    element("FunctionalStability", element("Enable", "no"))
+  } else {
+    element("FunctionalStability", paste0(
+      element("Enable", "yes"), element("Maximum_Order", functional_stability$max_order),
+      element("Percentage_Of_Runs", functional_stability$percentage)))
+  }
+  c("<Tavio><Configuration>",
+    element("Number_Of_Iterations", iterations),
+    element("Maximum_Plots_Per_Iteration", max_plots),
+    element("Report_Zero_Regressions", "yes"),
+    "<DuplicateSamples><Allow>yes</Allow><Retrials>100</Retrials></DuplicateSamples>",
+    "<UniqueSamples><Enforce>no</Enforce></UniqueSamples>",
+    fs,
+    element("Statistics", "yes"), element("WritePlots", "no"),
+    element("Random_Seed", seed), element("Log_Level", "ERROR"),
+    if (moran) element("SpatialAutocorrelation", element("Enable", "yes")),
+    extra,
+    "</Configuration><PlotSet>",
+    element("Type", type), element("Coordinates", coordinates),
+    if (!is.null(pairing)) element("Pairing", pairing),
+    element("InputFiles", paste(mapply(element, names(input_files), input_files), collapse = "")),
+    "<OutputFiles><BaseName>results</BaseName><TimeStamp>no</TimeStamp></OutputFiles>",
+    "<Constraints>", element("Multiplier", multiplier), element("SampleType", sample_type),
+    element("Distance", paste(sprintf("<Value>%s</Value>", distances), collapse = "")),
+    "</Constraints></PlotSet></Tavio>")
+}
+
+# Writes `files` (name = lines) and the configuration into a new directory
+# and runs the program there; returns the directory.
+run_program <- function(files, config) {
+  program <- program_path()
+  dir <- tempfile("tavio-program")
+  dir.create(dir)
+  for (name in names(files)) writeLines(files[[name]], file.path(dir, name))
+  writeLines(config, file.path(dir, "tavio.xml"))
+  old <- setwd(dir)
+  on.exit(setwd(old))
+  output <- system2(program, "tavio.xml", stdout = TRUE, stderr = TRUE)
+  status <- attr(output, "status")
+  if (!is.null(status) && status != 0) {
+    stop("the program failed: ", paste(output, collapse = "\n"))
+  }
+  dir
+}
+
+# A result file as a table of texts, the header's names kept.
+read_result <- function(dir, name) {
+  lines <- readLines(file.path(dir, name))
+  fields <- strsplit(lines, ",", fixed = TRUE)
+  header <- fields[[1L]]
+  rows <- lapply(fields[-1L], function(row) row[seq_along(header)])
+  table <- as.data.frame(do.call(rbind, rows), stringsAsFactors = FALSE)
+  names(table) <- header
+  table
+}
+
+# The package's numbers as the program writes them: 10 significant digits,
+# INVALID for NA.
+as_file_text <- function(values) {
+  if (!is.numeric(values)) return(as.character(values))
+  text <- sprintf("%.10g", as.double(values))
+  text[is.na(values)] <- "INVALID"
+  text
+}
+
+# Every column of `file` that `table` has too agrees to all written digits;
+# M and B, which the raw file writes as single-precision numbers with six
+# decimals, agree to that precision.
+expect_same_as_file <- function(table, file) {
+  testthat::expect_equal(nrow(table), nrow(file))
+  shared <- intersect(names(file), names(table))
+  testthat::expect_gt(length(shared), 5L)
+  for (column in shared) {
+    if (column %in% c("M", "B")) {
+      file_values <- suppressWarnings(as.numeric(file[[column]]))
+      testthat::expect_equal(is.na(table[[column]]), is.na(file_values), label = column)
+      testthat::expect_equal(table[[column]], file_values, tolerance = 1e-6, label = column)
+    } else {
+      testthat::expect_identical(as_file_text(table[[column]]), file[[column]], label = column)
+    }
+  }
+}
+
+expect_result_matches_program <- function(result, dir, moran = FALSE) {
+  expect_same_as_file(result$raw, read_result(dir, "results_raw.csv"))
+  expect_same_as_file(result$aggregated, read_result(dir, "results_aggr.csv"))
+  if (moran) expect_same_as_file(result$moran, read_result(dir, "results_moran.csv"))
+}
