@@ -13,9 +13,9 @@
 #include <random>
 #include <vector>
 
-#include "model/coordinate_list.h"
+#include "spatial/coordinate_list.h"
 #include "model/distance.h"
-#include "model/distance_list.h"
+#include "support/distance_list.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
 #include "model/plot_set.h"

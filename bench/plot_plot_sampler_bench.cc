@@ -29,7 +29,7 @@
 #include "base/random.h"
 #include "base/tavio_registry.h"
 #include "model/constraint.h"
-#include "model/coordinate_list.h"
+#include "spatial/coordinate_list.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
 #include "model/plot_set.h"

@@ -14,7 +14,7 @@
 #include "input/matrix_distances.h"
 #include "input/matrix_file.h"
 #include "input/plot_coordinates.h"
-#include "model/coordinate_list.h"
+#include "spatial/coordinate_list.h"
 #include "model/distance.h"
 #include "model/matrix_list.h"
 #include "model/plot.h"

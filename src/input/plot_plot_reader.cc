@@ -9,7 +9,7 @@
 #include "base/logging.h"
 #include "base/tavio_exception.h"
 #include "input/data_file.h"
-#include "model/coordinate_list.h"
+#include "spatial/coordinate_list.h"
 #include "input/plot_coordinates.h"
 #include "model/distance.h"
 #include "model/plot.h"

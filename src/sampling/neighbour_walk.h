@@ -38,10 +38,10 @@
 #include <vector>
 
 #include "base/random.h"
-#include "model/neighbour_queries.h"
+#include "spatial/neighbour_queries.h"
 #include "model/plot_list.h"
 #include "model/sample_type.h"
-#include "sampling/trial_marks.h"
+#include "spatial/trial_marks.h"
 
 namespace tavio {
 

@@ -10,7 +10,7 @@
 #include "base/tavio_registry.h"
 #include "model/constraint.h"
 #include "model/exclusion_source.h"
-#include "model/neighbour_queries.h"
+#include "spatial/neighbour_queries.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
 #include "model/plot_set.h"

@@ -40,6 +40,7 @@
 #include "model/plot_selection.h"
 #include "model/plot_set_type.h"
 #include "model/sample_type.h"
+#include "settings/run_settings.h"
 #include "sampling/neighbour_walk.h"
 
 namespace tavio {
@@ -50,17 +51,6 @@ class PlotList;
 class PlotSet;
 class TavioRegistry;
 
-// The settings of a Sampler.
-struct SamplerOptions {
-  // At most this many plots per sample.
-  std::uint16_t maximum_plots = 65535;
-  // Duplicate checking gives up after this many trials beyond the first.
-  int retrials = 1000;
-  // A sample may repeat an earlier one of the constraint.
-  bool duplicates_allowed = false;
-  // No plot may have the id of a plot an earlier sample used.
-  bool unique_enforce = false;
-};
 
 class Sampler {
  public:

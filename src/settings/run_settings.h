@@ -94,6 +94,12 @@ struct RunSettings {
   ConstraintOptions constraints;
 };
 
+// Checks settings that did not come through the configuration reader (whose
+// getters check each value as they read it): the ranges the reader enforces,
+// and constraint distances that are finite and not negative, also once
+// multiplied. Throws a TavioException naming the setting and its range.
+void checkRunSettings(const RunSettings& settings);
+
 }  // namespace tavio
 
 #endif  // TAVIO_SETTINGS_RUN_SETTINGS_H_

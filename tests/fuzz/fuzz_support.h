@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/distance_list.h"
-#include "model/distance_list_extras.h"
+#include "support/distance_list.h"
+#include "support/distance_list_extras.h"
 #include "model/plot_set.h"
 
 namespace tavio::fuzz {

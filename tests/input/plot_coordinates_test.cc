@@ -10,7 +10,7 @@
 #include "input/plot_plot_reader.h"
 #include "input/plot_reading_support.h"
 #include "model/distance.h"
-#include "model/distance_list_extras.h"
+#include "support/distance_list_extras.h"
 #include "model/plot_set.h"
 #include "support/test_log.h"
 

@@ -14,10 +14,12 @@ import sys
 LAYERS = [
     ["base"],
     ["containers", "model", "statistics"],
+    ["spatial", "settings"],
     ["input", "sampling"],
     ["observers"],
     ["output"],
     ["run_control"],
+    ["cli"],
 ]
 # The chart tool is a program of its own: it may use base/ and itself only.
 SEPARATE = {"chart": {"base"}}

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "model/constraint.h"
-#include "model/coordinate_list.h"
+#include "spatial/coordinate_list.h"
 #include "model/distance.h"
-#include "model/distance_list.h"
-#include "model/distance_list_extras.h"
+#include "support/distance_list.h"
+#include "support/distance_list_extras.h"
 #include "model/distance_triangle.h"
 #include "model/matrix_list.h"
 #include "model/geodesic_distance.h"

@@ -7,7 +7,7 @@
 
 #include "base/tavio_registry.h"
 #include "model/constraint.h"
-#include "model/distance_list.h"
+#include "support/distance_list.h"
 #include "model/plot_list.h"
 #include "model/plot_set.h"
 #include "model/spatial_context.h"

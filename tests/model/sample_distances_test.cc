@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "model/coordinate_kind.h"
-#include "model/coordinate_list.h"
+#include "spatial/coordinate_list.h"
 #include "model/distance.h"
-#include "model/distance_list.h"
-#include "model/distance_list_extras.h"
+#include "support/distance_list.h"
+#include "support/distance_list_extras.h"
 #include "model/geodesic_distance.h"
 #include "model/plot.h"
 #include "model/plot_list.h"

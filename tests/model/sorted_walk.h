@@ -15,7 +15,7 @@
 
 #include "model/constraint.h"
 #include "model/distance.h"
-#include "model/distance_list.h"
+#include "support/distance_list.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
 

@@ -9,9 +9,9 @@
 #include <system_error>
 
 #include "base/logging.h"
-#include "model/coordinate_list.h"
+#include "spatial/coordinate_list.h"
 #include "model/distance.h"
-#include "model/distance_list.h"
+#include "support/distance_list.h"
 #include "model/distance_triangle.h"
 #include "model/geodesic_distance.h"
 #include "model/matrix_list.h"

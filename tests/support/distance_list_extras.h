@@ -4,15 +4,15 @@
 // pair list's entries, the all-pairs view of a plot set whose distances come
 // from coordinates, reports, the check that no two selected plots break a
 // threshold, and the exclusion step applied to the plots' selected flags.
-#ifndef TAVIO_MODEL_DISTANCE_LIST_EXTRAS_H_
-#define TAVIO_MODEL_DISTANCE_LIST_EXTRAS_H_
+#ifndef TAVIO_TESTS_SUPPORT_DISTANCE_LIST_EXTRAS_H_
+#define TAVIO_TESTS_SUPPORT_DISTANCE_LIST_EXTRAS_H_
 
 #include <cstddef>
 #include <iostream>
 #include <ostream>
 
 #include "model/distance.h"
-#include "model/distance_list.h"
+#include "support/distance_list.h"
 #include "model/exclusion_source.h"
 #include "model/plot.h"
 #include "model/sample_type.h"
@@ -81,4 +81,4 @@ void excludeBeyond(ExclusionSource& source, PlotList& plots, const Plot& taken, 
 
 }  // namespace tavio
 
-#endif  // TAVIO_MODEL_DISTANCE_LIST_EXTRAS_H_
+#endif  // TAVIO_TESTS_SUPPORT_DISTANCE_LIST_EXTRAS_H_

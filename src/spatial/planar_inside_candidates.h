@@ -5,14 +5,14 @@
 // and a candidate is judged by its squared distance wherever that decides
 // the side of d beyond any rounding; only pairs within a hair of d take the
 // square root. A take with twins is judged by the shared exclusion rule.
-#ifndef TAVIO_MODEL_PLANAR_INSIDE_CANDIDATES_H_
-#define TAVIO_MODEL_PLANAR_INSIDE_CANDIDATES_H_
+#ifndef TAVIO_SPATIAL_PLANAR_INSIDE_CANDIDATES_H_
+#define TAVIO_SPATIAL_PLANAR_INSIDE_CANDIDATES_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "model/inside_candidates.h"
+#include "spatial/inside_candidates.h"
 
 namespace tavio {
 
@@ -63,4 +63,4 @@ class PlanarInsideCandidates final : public InsideCandidates {
 
 }  // namespace tavio
 
-#endif  // TAVIO_MODEL_PLANAR_INSIDE_CANDIDATES_H_
+#endif  // TAVIO_SPATIAL_PLANAR_INSIDE_CANDIDATES_H_

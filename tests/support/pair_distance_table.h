@@ -4,8 +4,8 @@
 // residual autocorrelation) rather than the exclusions the sampler asks. It
 // keeps the lower triangle of the plots' distance matrix by stable number:
 // n(n-1)/2 doubles, half the memory of the pair list itself.
-#ifndef TAVIO_MODEL_PAIR_DISTANCE_TABLE_H_
-#define TAVIO_MODEL_PAIR_DISTANCE_TABLE_H_
+#ifndef TAVIO_TESTS_SUPPORT_PAIR_DISTANCE_TABLE_H_
+#define TAVIO_TESTS_SUPPORT_PAIR_DISTANCE_TABLE_H_
 
 #include <algorithm>
 #include <cstddef>
@@ -47,4 +47,4 @@ class PairDistanceTable {
 
 }  // namespace tavio
 
-#endif  // TAVIO_MODEL_PAIR_DISTANCE_TABLE_H_
+#endif  // TAVIO_TESTS_SUPPORT_PAIR_DISTANCE_TABLE_H_

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/neighbour_index.h"
+#include "spatial/neighbour_index.h"
 
 #include <algorithm>
 
-#include "model/coordinate_index.h"
+#include "spatial/coordinate_index.h"
 #include "model/distance.h"
-#include "model/geodesic_index.h"
+#include "spatial/geodesic_index.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
 #include "base/tavio_exception.h"

@@ -13,8 +13,8 @@
 // curvature, takes the plots surely nearer than d without one. Only pairs
 // within about one percent of d of the threshold need GeographicLib. Memory
 // is under a hundred bytes per plot.
-#ifndef TAVIO_MODEL_GEODESIC_INDEX_H_
-#define TAVIO_MODEL_GEODESIC_INDEX_H_
+#ifndef TAVIO_SPATIAL_GEODESIC_INDEX_H_
+#define TAVIO_SPATIAL_GEODESIC_INDEX_H_
 
 #include <array>
 #include <cstddef>
@@ -22,7 +22,7 @@
 #include <span>
 #include <vector>
 
-#include "model/cell_neighbour_index.h"
+#include "spatial/cell_neighbour_index.h"
 
 namespace tavio {
 
@@ -109,4 +109,4 @@ class GeodesicIndex : public CellNeighbourIndex<GeodesicIndex> {
 
 }  // namespace tavio
 
-#endif  // TAVIO_MODEL_GEODESIC_INDEX_H_
+#endif  // TAVIO_SPATIAL_GEODESIC_INDEX_H_

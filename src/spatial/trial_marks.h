@@ -5,8 +5,8 @@
 // table that stays in the cache, instead of an array over every plot, and a
 // new trial clears it at once. The table grows when a trial marks many
 // plots and shrinks again when later trials mark few.
-#ifndef TAVIO_SAMPLING_TRIAL_MARKS_H_
-#define TAVIO_SAMPLING_TRIAL_MARKS_H_
+#ifndef TAVIO_SPATIAL_TRIAL_MARKS_H_
+#define TAVIO_SPATIAL_TRIAL_MARKS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -42,4 +42,4 @@ class TrialMarks {
 
 }  // namespace tavio
 
-#endif  // TAVIO_SAMPLING_TRIAL_MARKS_H_
+#endif  // TAVIO_SPATIAL_TRIAL_MARKS_H_

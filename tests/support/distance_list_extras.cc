@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/distance_list_extras.h"
+#include "support/distance_list_extras.h"
 
 #include <algorithm>
 

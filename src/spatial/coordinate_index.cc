@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/coordinate_index.h"
+#include "spatial/coordinate_index.h"
 
 #include <algorithm>
 #include <array>
@@ -9,12 +9,12 @@
 #include "base/tavio_exception.h"
 #include "base/unset.h"
 #include "model/distance.h"
-#include "model/neighbour_exclusion.h"
+#include "spatial/neighbour_exclusion.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
-#include "model/planar_inside_candidates.h"
+#include "spatial/planar_inside_candidates.h"
 #include "model/plot_selection.h"
-#include "model/taken_plot_grid.h"
+#include "spatial/taken_plot_grid.h"
 
 namespace tavio {
 

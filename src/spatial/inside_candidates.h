@@ -6,8 +6,8 @@
 // draws it, and removes what it rules out. An index fills and thins them
 // its own fastest way; the answers are those of the source's
 // exclude(take, d, INSIDE) on a selection of every plot.
-#ifndef TAVIO_MODEL_INSIDE_CANDIDATES_H_
-#define TAVIO_MODEL_INSIDE_CANDIDATES_H_
+#ifndef TAVIO_SPATIAL_INSIDE_CANDIDATES_H_
+#define TAVIO_SPATIAL_INSIDE_CANDIDATES_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -32,4 +32,4 @@ class InsideCandidates {
 
 }  // namespace tavio
 
-#endif  // TAVIO_MODEL_INSIDE_CANDIDATES_H_
+#endif  // TAVIO_SPATIAL_INSIDE_CANDIDATES_H_

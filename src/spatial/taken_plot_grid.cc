@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/taken_plot_grid.h"
+#include "spatial/taken_plot_grid.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-#include "model/coordinate_index.h"
+#include "spatial/coordinate_index.h"
 #include "model/distance.h"
-#include "model/neighbour_exclusion.h"
+#include "spatial/neighbour_exclusion.h"
 #include "model/plot_groups.h"
 
 namespace tavio {

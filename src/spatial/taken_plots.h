@@ -8,8 +8,8 @@
 //
 // The walk still has to know when no selectable plot is left; for that it
 // counts the plots the takes rule out, which bound() limits per take.
-#ifndef TAVIO_MODEL_TAKEN_PLOTS_H_
-#define TAVIO_MODEL_TAKEN_PLOTS_H_
+#ifndef TAVIO_SPATIAL_TAKEN_PLOTS_H_
+#define TAVIO_SPATIAL_TAKEN_PLOTS_H_
 
 #include <cstddef>
 
@@ -34,4 +34,4 @@ class TakenPlots {
 
 }  // namespace tavio
 
-#endif  // TAVIO_MODEL_TAKEN_PLOTS_H_
+#endif  // TAVIO_SPATIAL_TAKEN_PLOTS_H_

@@ -4,15 +4,15 @@
 // bands) the exclusion operations of a NeighbourIndex, written once for
 // every kind of coordinates. Index derives from CellNeighbourIndex<Index>;
 // its .cc file, which defines the cell walk, instantiates the class.
-#ifndef TAVIO_MODEL_CELL_NEIGHBOUR_INDEX_H_
-#define TAVIO_MODEL_CELL_NEIGHBOUR_INDEX_H_
+#ifndef TAVIO_SPATIAL_CELL_NEIGHBOUR_INDEX_H_
+#define TAVIO_SPATIAL_CELL_NEIGHBOUR_INDEX_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "model/neighbour_index.h"
+#include "spatial/neighbour_index.h"
 
 namespace tavio {
 
@@ -36,4 +36,4 @@ class CellNeighbourIndex : public NeighbourIndex {
 
 }  // namespace tavio
 
-#endif  // TAVIO_MODEL_CELL_NEIGHBOUR_INDEX_H_
+#endif  // TAVIO_SPATIAL_CELL_NEIGHBOUR_INDEX_H_

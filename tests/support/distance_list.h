@@ -6,8 +6,8 @@
 // and sample type (PairExclusionIndex), with the effect the walk of the list
 // sorted by distance would have. The entries keep the order in which they
 // were added unless a sort (distance_list_extras.h) reorders them.
-#ifndef TAVIO_MODEL_DISTANCE_LIST_H_
-#define TAVIO_MODEL_DISTANCE_LIST_H_
+#ifndef TAVIO_TESTS_SUPPORT_DISTANCE_LIST_H_
+#define TAVIO_TESTS_SUPPORT_DISTANCE_LIST_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@
 #include "model/constraint.h"
 #include "model/distance.h"
 #include "model/exclusion_source.h"
-#include "model/pair_distance_table.h"
+#include "support/pair_distance_table.h"
 #include "model/pair_exclusion_index.h"
 #include "model/plot_groups.h"
 
@@ -87,4 +87,4 @@ class DistanceList final : public ExclusionSource {
 
 }  // namespace tavio
 
-#endif  // TAVIO_MODEL_DISTANCE_LIST_H_
+#endif  // TAVIO_TESTS_SUPPORT_DISTANCE_LIST_H_

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sampling/trial_marks.h"
+#include "spatial/trial_marks.h"
 
 #include <gtest/gtest.h>
 

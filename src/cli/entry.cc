@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run_control/entry.h"
+#include "cli/entry.h"
 
 #include <filesystem>
 #include <iostream>

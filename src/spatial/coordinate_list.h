@@ -7,8 +7,8 @@
 // the id groups, since plots with the same id count as the same plot. Its
 // NeighbourQueries let the sampler walk lazily, looking only at the plots
 // near the ones it takes.
-#ifndef TAVIO_MODEL_COORDINATE_LIST_H_
-#define TAVIO_MODEL_COORDINATE_LIST_H_
+#ifndef TAVIO_SPATIAL_COORDINATE_LIST_H_
+#define TAVIO_SPATIAL_COORDINATE_LIST_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +17,8 @@
 
 #include "model/coordinate_kind.h"
 #include "model/exclusion_source.h"
-#include "model/neighbour_index.h"
-#include "model/neighbour_queries.h"
+#include "spatial/neighbour_index.h"
+#include "spatial/neighbour_queries.h"
 #include "model/plot_groups.h"
 
 namespace tavio {
@@ -55,4 +55,4 @@ class CoordinateList final : public ExclusionSource, public NeighbourQueries {
 
 }  // namespace tavio
 
-#endif  // TAVIO_MODEL_COORDINATE_LIST_H_
+#endif  // TAVIO_SPATIAL_COORDINATE_LIST_H_

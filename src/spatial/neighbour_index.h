@@ -4,8 +4,8 @@
 // pairs (earlier plot first) whose distances its one distance function
 // gives. CoordinateIndex serves planar coordinates, GeodesicIndex longitude
 // and latitude.
-#ifndef TAVIO_MODEL_NEIGHBOUR_INDEX_H_
-#define TAVIO_MODEL_NEIGHBOUR_INDEX_H_
+#ifndef TAVIO_SPATIAL_NEIGHBOUR_INDEX_H_
+#define TAVIO_SPATIAL_NEIGHBOUR_INDEX_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "model/coordinate_kind.h"
-#include "model/inside_candidates.h"
+#include "spatial/inside_candidates.h"
 #include "model/sample_type.h"
-#include "model/taken_plots.h"
+#include "spatial/taken_plots.h"
 
 namespace tavio {
 
@@ -82,4 +82,4 @@ void collectCoordinates(const PlotList& plots, std::vector<double>& xs, std::vec
 
 }  // namespace tavio
 
-#endif  // TAVIO_MODEL_NEIGHBOUR_INDEX_H_
+#endif  // TAVIO_SPATIAL_NEIGHBOUR_INDEX_H_

@@ -5,14 +5,14 @@
 // plot's quarter of its cell. A trial files tens of takes, so the table is a
 // few cache lines; the distance test is the index's, as its exclusions make
 // it.
-#ifndef TAVIO_MODEL_TAKEN_PLOT_GRID_H_
-#define TAVIO_MODEL_TAKEN_PLOT_GRID_H_
+#ifndef TAVIO_SPATIAL_TAKEN_PLOT_GRID_H_
+#define TAVIO_SPATIAL_TAKEN_PLOT_GRID_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "model/taken_plots.h"
+#include "spatial/taken_plots.h"
 
 namespace tavio {
 
@@ -63,4 +63,4 @@ class TakenPlotGrid final : public TakenPlots {
 
 }  // namespace tavio
 
-#endif  // TAVIO_MODEL_TAKEN_PLOT_GRID_H_
+#endif  // TAVIO_SPATIAL_TAKEN_PLOT_GRID_H_

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/pair_distance_table.h"
+#include "support/pair_distance_table.h"
 
 #include <algorithm>
 #include <limits>

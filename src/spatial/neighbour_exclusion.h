@@ -21,8 +21,8 @@
 // The same rule answers the questions of a lazy walk (NeighbourQueries) from
 // the region around a taken plot alone; CellNeighbourIndex at the end gives
 // an Index all of these as NeighbourIndex operations.
-#ifndef TAVIO_MODEL_NEIGHBOUR_EXCLUSION_H_
-#define TAVIO_MODEL_NEIGHBOUR_EXCLUSION_H_
+#ifndef TAVIO_SPATIAL_NEIGHBOUR_EXCLUSION_H_
+#define TAVIO_SPATIAL_NEIGHBOUR_EXCLUSION_H_
 
 #include <algorithm>
 #include <cmath>
@@ -32,9 +32,9 @@
 #include <span>
 #include <vector>
 
-#include "model/cell_neighbour_index.h"
+#include "spatial/cell_neighbour_index.h"
 #include "model/exclusion_source.h"
-#include "model/inside_candidates.h"
+#include "spatial/inside_candidates.h"
 #include "model/plot_groups.h"
 #include "model/plot_selection.h"
 #include "model/sample_type.h"
@@ -272,4 +272,4 @@ std::unique_ptr<InsideCandidates> CellNeighbourIndex<Index>::makeInsideCandidate
 
 }  // namespace tavio
 
-#endif  // TAVIO_MODEL_NEIGHBOUR_EXCLUSION_H_
+#endif  // TAVIO_SPATIAL_NEIGHBOUR_EXCLUSION_H_

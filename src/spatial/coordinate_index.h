@@ -6,8 +6,8 @@
 // exclusion visits only the cells within d of the taken plot; an INSIDE
 // exclusion tests only the plots still selected. Memory is a few dozen bytes
 // per plot, so 100,000 plots need a few megabytes.
-#ifndef TAVIO_MODEL_COORDINATE_INDEX_H_
-#define TAVIO_MODEL_COORDINATE_INDEX_H_
+#ifndef TAVIO_SPATIAL_COORDINATE_INDEX_H_
+#define TAVIO_SPATIAL_COORDINATE_INDEX_H_
 
 #include <algorithm>
 #include <array>
@@ -17,7 +17,7 @@
 #include <span>
 #include <vector>
 
-#include "model/cell_neighbour_index.h"
+#include "spatial/cell_neighbour_index.h"
 #include "model/distance.h"
 #include "model/plot_groups.h"
 
@@ -147,4 +147,4 @@ void CoordinateIndex::forEachFiled(const CellRange& range, F&& f) const {
 
 }  // namespace tavio
 
-#endif  // TAVIO_MODEL_COORDINATE_INDEX_H_
+#endif  // TAVIO_SPATIAL_COORDINATE_INDEX_H_

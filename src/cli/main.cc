@@ -1,4 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "run_control/entry.h"
+#include "cli/entry.h"
 
 int main(int argc, char** argv) { return tavio::run_program(argc, argv); }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/coordinate_list.h"
+#include "spatial/coordinate_list.h"
 
 #include <algorithm>
 #include <vector>

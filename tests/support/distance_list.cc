@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/distance_list.h"
+#include "support/distance_list.h"
 
 #include "base/tavio_exception.h"
 #include "model/plot.h"

@@ -6,15 +6,15 @@
 // filing of takes (TakenPlots) and candidates (InsideCandidates). An
 // ExclusionSource that files its plots by place offers it; the answers are
 // exactly those of the source's exclude().
-#ifndef TAVIO_MODEL_NEIGHBOUR_QUERIES_H_
-#define TAVIO_MODEL_NEIGHBOUR_QUERIES_H_
+#ifndef TAVIO_SPATIAL_NEIGHBOUR_QUERIES_H_
+#define TAVIO_SPATIAL_NEIGHBOUR_QUERIES_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "model/inside_candidates.h"
-#include "model/taken_plots.h"
+#include "spatial/inside_candidates.h"
+#include "spatial/taken_plots.h"
 
 namespace tavio {
 
@@ -45,4 +45,4 @@ class NeighbourQueries {
 
 }  // namespace tavio
 
-#endif  // TAVIO_MODEL_NEIGHBOUR_QUERIES_H_
+#endif  // TAVIO_SPATIAL_NEIGHBOUR_QUERIES_H_

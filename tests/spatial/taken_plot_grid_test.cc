@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "model/coordinate_list.h"
+#include "spatial/coordinate_list.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
 #include "model/plot_selection.h"
-#include "model/taken_plots.h"
+#include "spatial/taken_plots.h"
 
 namespace tavio::test {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/geodesic_index.h"
+#include "spatial/geodesic_index.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "model/geodesic_distance.h"
-#include "model/neighbour_exclusion.h"
+#include "spatial/neighbour_exclusion.h"
 #include "model/plot_list.h"
 
 namespace tavio {

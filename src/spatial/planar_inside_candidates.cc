@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/planar_inside_candidates.h"
+#include "spatial/planar_inside_candidates.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
-#include "model/coordinate_index.h"
+#include "spatial/coordinate_index.h"
 #include "model/distance.h"
-#include "model/neighbour_exclusion.h"
+#include "spatial/neighbour_exclusion.h"
 #include "model/plot_groups.h"
 #include "model/sample_type.h"
 
