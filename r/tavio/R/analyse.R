@@ -116,6 +116,10 @@ tavio_analyse <- function(plots, distances, type = c("outside", "inside"), itera
     scale_of_effect = flag_argument(scale_of_effect, "scale_of_effect"),
     threads = if (is.null(threads)) 0L else count_argument(threads, "threads", 1, 1024)
   )
+  # The library's settings have no place for these yet.
+  if (settings$scale_of_effect || fs$test != "documented") {
+    tavio_abort("scale_of_effect and the nested functional-stability test are not available yet")
+  }
   data <- analysis_data(plots, responses, buffers, id, x, y, predictor, response, coordinates)
   settings$data_kind <- data$kind
   settings$coordinates <- data$coordinates

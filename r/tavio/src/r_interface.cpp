@@ -213,35 +213,35 @@ class CollectingSink final : public tavio::ResultSink {
 
 // The run record's JSON as R values: objects become named lists, arrays of
 // scalars of one kind atomic vectors, other arrays lists, null NULL.
-SEXP json_to_r(const nlohmann::json& value);
+SEXP json_to_r(const nlohmann::ordered_json& value);
 
-SEXP json_array_to_r(const nlohmann::json& array) {
+SEXP json_array_to_r(const nlohmann::ordered_json& array) {
   const auto all = [&array](auto test) {
     return !array.empty() && std::all_of(array.begin(), array.end(), test);
   };
-  if (all([](const nlohmann::json& v) { return v.is_string(); })) {
+  if (all([](const nlohmann::ordered_json& v) { return v.is_string(); })) {
     Rcpp::CharacterVector out;
-    for (const nlohmann::json& v : array) out.push_back(v.get<std::string>());
+    for (const nlohmann::ordered_json& v : array) out.push_back(v.get<std::string>());
     return out;
   }
-  if (all([](const nlohmann::json& v) { return v.is_number(); })) {
+  if (all([](const nlohmann::ordered_json& v) { return v.is_number(); })) {
     Rcpp::NumericVector out;
-    for (const nlohmann::json& v : array) out.push_back(v.get<double>());
+    for (const nlohmann::ordered_json& v : array) out.push_back(v.get<double>());
     return out;
   }
-  if (all([](const nlohmann::json& v) { return v.is_boolean(); })) {
+  if (all([](const nlohmann::ordered_json& v) { return v.is_boolean(); })) {
     Rcpp::LogicalVector out;
-    for (const nlohmann::json& v : array) out.push_back(v.get<bool>());
+    for (const nlohmann::ordered_json& v : array) out.push_back(v.get<bool>());
     return out;
   }
   Rcpp::List out;
-  for (const nlohmann::json& v : array) out.push_back(json_to_r(v));
+  for (const nlohmann::ordered_json& v : array) out.push_back(json_to_r(v));
   return out;
 }
 
-SEXP json_to_r(const nlohmann::json& value) {
+SEXP json_to_r(const nlohmann::ordered_json& value) {
   switch (value.type()) {
-    case nlohmann::json::value_t::object: {
+    case nlohmann::ordered_json::value_t::object: {
       Rcpp::List out;
       Rcpp::CharacterVector names;
       for (const auto& [key, member] : value.items()) {
@@ -251,15 +251,15 @@ SEXP json_to_r(const nlohmann::json& value) {
       out.attr("names") = names;
       return out;
     }
-    case nlohmann::json::value_t::array:
+    case nlohmann::ordered_json::value_t::array:
       return json_array_to_r(value);
-    case nlohmann::json::value_t::string:
+    case nlohmann::ordered_json::value_t::string:
       return Rcpp::wrap(value.get<std::string>());
-    case nlohmann::json::value_t::boolean:
+    case nlohmann::ordered_json::value_t::boolean:
       return Rcpp::wrap(value.get<bool>());
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float:
+    case nlohmann::ordered_json::value_t::number_integer:
+    case nlohmann::ordered_json::value_t::number_unsigned:
+    case nlohmann::ordered_json::value_t::number_float:
       return Rcpp::wrap(value.get<double>());
     default:
       return R_NilValue;
@@ -268,7 +268,7 @@ SEXP json_to_r(const nlohmann::json& value) {
 
 SEXP record_to_r(const std::string& json) {
   if (json.empty()) return R_NilValue;
-  return json_to_r(nlohmann::json::parse(json, nullptr, /*allow_exceptions=*/false));
+  return json_to_r(nlohmann::ordered_json::parse(json, nullptr, /*allow_exceptions=*/false));
 }
 
 Rcpp::List CollectingSink::toR() const {
