@@ -10,57 +10,11 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
-#include <iostream>
 #include <vector>
 
 namespace tavio {
 
 namespace {
-
-// The log file, opened for appending. A line is flushed by being written:
-// each goes to the file in one write(2) call, with no stream buffer between.
-class LogFile {
- public:
-  explicit LogFile(const std::string& name) { open(name, false); }
-  LogFile(const LogFile&) = delete;
-  LogFile& operator=(const LogFile&) = delete;
-  ~LogFile() { close(); }
-
-  // Closes the file and opens `name` for appending, emptied first when
-  // `truncate` is set; without a file, later lines are dropped.
-  void open(const std::string& name, bool truncate) {
-    close();
-    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (truncate ? O_TRUNC : 0),
-                 0666);
-  }
-  void close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  // Writes all of `text`; a write error drops the rest of it.
-  void write(std::string_view text) const {
-    while (fd_ >= 0 && !text.empty()) {
-      const ssize_t written = ::write(fd_, text.data(), text.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return;
-      text.remove_prefix(static_cast<std::size_t>(written));
-    }
-  }
-
- private:
-  int fd_ = -1;
-};
-
-// The log file lives for the whole program. It is opened during static
-// initialisation through this function-local static, so that it exists
-// before main and before any other static object logs.
-LogFile& log_file() {
-  static LogFile file{std::string(Logging::kDefaultLogFile)};
-  return file;
-}
-
-// Opens the file before main runs even when nothing logs during start-up.
-[[maybe_unused]] const bool kLogOpenedAtStart = (log_file(), true);
 
 bool is_control(char c) {
   const auto byte = static_cast<unsigned char>(c);
@@ -81,66 +35,148 @@ std::string stamp_text(const char* format, const std::tm& t) {
   return std::string(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
-// Every log line carries the stamp of its second; lines come in bursts of
-// thousands a second, so the text is formatted once per second.
-struct LogStamp {
-  std::time_t second = -1;
-  std::string text;
-};
-
-const LogStamp& current_stamp() {
-  static LogStamp stamp;
-  const std::time_t now = std::time(nullptr);
-  if (now != stamp.second) {
-    std::tm local{};
-    localtime_r(&now, &local);
-    stamp.text = Logging::log_time_stamp_text(local);
-    stamp.second = now;
-  }
-  return stamp;
-}
-
-const std::string& current_log_stamp() { return current_stamp().text; }
-
-// A log line held while hold_debug is in force; `kept` lines are written at
-// every level.
-struct HeldLine {
-  std::string text;
-  bool kept;
-};
-
-// The log lines of the start of a run, held while hold_debug is in force.
-struct HeldDebug {
-  bool holding = false;
-  std::vector<HeldLine> lines;
-};
-
-HeldDebug& held_debug() {
-  static HeldDebug held;
-  return held;
-}
-
-void write_line(std::string_view line) { log_file().write(line); }
+// The logger of each thread's innermost scope.
+thread_local Logger* t_current = nullptr;
 
 }  // namespace
 
-void Logging::set_level(LogLevel level) {
+FileLogSink::FileLogSink(const std::string& name, std::ostream* console)
+    : name_(name), console_(console) {
+  open(false);
+}
+
+FileLogSink::~FileLogSink() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void FileLogSink::open(bool truncate) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (truncate ? O_TRUNC : 0),
+               0666);
+}
+
+bool FileLogSink::restart() {
+  struct stat status {};
+  if (::stat(name_.c_str(), &status) != 0) return false;
+  if (static_cast<long long>(status.st_size) > kRestartSize) open(true);
+  writeLog("\n\n");
+  return true;
+}
+
+void FileLogSink::writeLog(std::string_view text) {
+  // A write error drops the rest of the text.
+  while (fd_ >= 0 && !text.empty()) {
+    const ssize_t written = ::write(fd_, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void FileLogSink::writeConsole(std::string_view text) {
+  if (console_ != nullptr) *console_ << text << std::flush;
+}
+
+Logger::Scope::Scope(Logger& logger) : previous_(t_current) { t_current = &logger; }
+
+Logger::Scope::~Scope() { t_current = previous_; }
+
+Logger& Logger::current() {
+  if (t_current != nullptr) [[likely]] return *t_current;
+  thread_local Logger dropping(nullptr);
+  return dropping;
+}
+
+void Logger::write_line(std::string_view line) {
+  if (sink_ != nullptr) sink_->writeLog(line);
+}
+
+void Logger::set_level(LogLevel level) {
   level_ = level;
-  HeldDebug& held = held_debug();
   if (level != LogLevel::kDebug) {
-    std::erase_if(held.lines, [](const HeldLine& line) { return !line.kept; });
+    std::erase_if(held_, [](const HeldLine& line) { return !line.kept; });
   }
   release_held_debug();
 }
 
-void Logging::hold_debug() { held_debug().holding = true; }
+void Logger::release_held_debug() {
+  if (!holding_) return;
+  holding_ = false;
+  for (const HeldLine& line : held_) write_line(line.text);
+  held_.clear();
+}
 
-void Logging::release_held_debug() {
-  HeldDebug& held = held_debug();
-  if (!held.holding) return;
-  held.holding = false;
-  for (const HeldLine& line : held.lines) write_line(line.text);
-  held.lines.clear();
+// Every log line carries the stamp of its second; lines come in bursts of
+// thousands a second, so the text is formatted once per second.
+const std::string& Logger::stamp() {
+  const std::time_t now = std::time(nullptr);
+  if (now != stamp_second_) {
+    std::tm local{};
+    localtime_r(&now, &local);
+    stamp_ = Logging::log_time_stamp_text(local);
+    stamp_second_ = now;
+  }
+  return stamp_;
+}
+
+void Logger::write_to_log_and_console(ConsoleLine kind, const std::string& message,
+                                      bool to_console) {
+  // A fault ends the run before the level is known, so the held trace is
+  // written before it; a warning waits with the trace.
+  if (kind != ConsoleLine::kWarning) release_held_debug();
+  const std::string_view level = kind == ConsoleLine::kError     ? "ERROR "
+                                 : kind == ConsoleLine::kWarning ? "WARNING "
+                                                                 : "DETAIL ";
+  const std::string text = printable(message);
+  std::string line(level);
+  line.append(stamp()).append(text).push_back('\n');
+  if (holding_) {
+    held_.push_back({line, true});
+  } else {
+    write_line(line);
+  }
+  if (sink_ == nullptr) return;
+  if (kind == ConsoleLine::kWarning) sink_->warning(text);
+  if (to_console) sink_->writeConsole("\n" + line);
+}
+
+void Logger::write_info(bool with_prefix, const std::string& message) {
+  if (!with_prefix) {
+    write_line(message);
+    return;
+  }
+  std::string line("INFO ");
+  line.append(stamp()).append(message);
+  write_line(line);
+}
+
+// The run writes thousands of DEBUG lines a second: each is assembled in
+// this buffer, which keeps its storage from line to line, and its level word
+// and stamp while the second lasts.
+std::string& Logger::debug_line() {
+  const std::string& text = stamp();
+  if (stamp_second_ != debug_second_) {
+    debug_line_.assign("DEBUG ").append(text);
+    debug_second_ = stamp_second_;
+    debug_prefix_length_ = debug_line_.size();
+  } else {
+    debug_line_.resize(debug_prefix_length_);
+  }
+  return debug_line_;
+}
+
+void Logger::write_debug(std::string& line, std::size_t message_start) {
+  const std::string_view message = std::string_view(line).substr(message_start);
+  if (needs_escapes(message)) {
+    const std::string escaped = printable(message);
+    line.replace(message_start, std::string::npos, escaped);
+  }
+  line.push_back('\n');
+  if (holding_) {
+    held_.push_back({line, false});
+  } else {
+    write_line(line);
+  }
 }
 
 std::string Logging::log_time_stamp_text(const std::tm& local) {
@@ -151,84 +187,11 @@ std::string Logging::file_time_stamp_text(const std::tm& local) {
   return stamp_text("_%02d_%02d_%02d_%02d_%02d_%02d", local);
 }
 
-std::ostream& Logging::log_time_stamp(std::ostream& out) { return out << current_log_stamp(); }
+std::ostream& Logging::log_time_stamp(std::ostream& out) {
+  return out << Logger::current().stamp();
+}
 
 std::string Logging::file_time_stamp() { return file_time_stamp_text(local_now()); }
-
-void Logging::set_destination(const std::string& name) {
-  struct stat status {};
-  if (::stat(name.c_str(), &status) != 0) {
-    error("Logging::set_destination(", name, ") cannot access logfile for rotation!");
-    return;
-  }
-  if (static_cast<long long>(status.st_size) > kRestartSize) log_file().open(name, true);
-  write_line("\n\n");
-}
-
-void Logging::write_to_log_and_console(ConsoleLine kind, const std::string& message,
-                                       bool to_console) {
-  // A fault ends the run before the level is known, so the held trace is
-  // written before it; a warning waits with the trace.
-  if (kind != ConsoleLine::kWarning) release_held_debug();
-  const std::string_view level = kind == ConsoleLine::kError     ? "ERROR "
-                                 : kind == ConsoleLine::kWarning ? "WARNING "
-                                                                 : "DETAIL ";
-  const std::string text = printable(message);
-  std::string line(level);
-  line.append(current_log_stamp()).append(text).push_back('\n');
-  if (held_debug().holding) {
-    held_debug().lines.push_back({line, true});
-  } else {
-    write_line(line);
-  }
-  if (to_console) std::cout << '\n' << level << current_log_stamp() << text << '\n' << std::flush;
-}
-
-void Logging::write_info(bool with_prefix, const std::string& message) {
-  if (!with_prefix) {
-    write_line(message);
-    return;
-  }
-  std::string line("INFO ");
-  line.append(current_log_stamp()).append(message);
-  write_line(line);
-}
-
-// The run writes thousands of DEBUG lines a second: each is assembled in
-// this buffer, which keeps its storage from line to line, and its level word
-// and stamp while the second lasts.
-std::string& Logging::debug_line() {
-  static std::string line;
-  static std::time_t line_second = -1;
-  static std::size_t prefix_length = 0;
-  const LogStamp& stamp = current_stamp();
-  if (stamp.second != line_second) {
-    line.assign("DEBUG ").append(stamp.text);
-    line_second = stamp.second;
-    prefix_length = line.size();
-  } else {
-    line.resize(prefix_length);
-  }
-  return line;
-}
-
-void Logging::write_debug(std::string& line, std::size_t message_start) {
-  const std::string_view message = std::string_view(line).substr(message_start);
-  if (needs_escapes(message)) {
-    const std::string escaped = printable(message);
-    line.replace(message_start, std::string::npos, escaped);
-  }
-  line.push_back('\n');
-  if (held_debug().holding) {
-    held_debug().lines.push_back({line, false});
-  } else {
-    write_line(line);
-  }
-}
-
-void Logging::open(const std::string& name) { log_file().open(name, false); }
-
-void Logging::close() { log_file().close(); }
 
 bool needs_escapes(std::string_view text) {
   // Every DEBUG line is checked, so the bytes are looked at eight at a time:

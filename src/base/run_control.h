@@ -30,11 +30,14 @@ class RunControl {
   // One step of the start-up is done (the configuration, the statistics,
   // each data file, the output).
   virtual void startupStep() {}
+  // The start-up is done; the constraints follow.
+  virtual void runStarted() {}
   // Constraint `number` (1-based) with the distance text `distance` starts;
   // it will run `iterations` iterations.
   virtual void constraintStarted(std::size_t /*number*/, const std::string& /*distance*/,
                                  std::uint32_t /*iterations*/) {}
-  // An iteration is done.
+  // An iteration is done (and, with iteration 0, a constraint is about to
+  // start its first).
   virtual void progress(const RunProgress& /*where*/) {}
   // The current constraint is done.
   virtual void constraintFinished() {}

@@ -7,6 +7,7 @@
 #define TAVIO_BASE_TAVIO_EXCEPTION_H_
 
 #include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,10 @@ class TavioException : public std::exception {
   std::string message_;
   std::string detail_;
 };
+
+// Memory ran out, and the part that found it has already said so: the front
+// end adds no message of its own.
+class ReportedOutOfMemory : public std::bad_alloc {};
 
 }  // namespace tavio
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -11,7 +12,8 @@
 
 #include "base/logging.h"
 #include "base/tavio_exception.h"
-#include "base/tavio_registry.h"
+#include "cli/console.h"
+#include "output/output_writer.h"
 #include "run_control/controller.h"
 
 namespace tavio {
@@ -58,18 +60,33 @@ int run_program(int argc, const char* const* argv) {
   if (argc == 2 && print_option(argv[1])) return 0;
   std::optional<std::string> configuration_path;
   if (argc == 2) configuration_path = argv[1];
+  FileLogSink log_file(std::string(Logging::kDefaultLogFile), &std::cout);
+  Logger logger(&log_file);
+  const Logger::Scope log_scope(logger);
   try {
-    Logging::set_destination(std::string(Logging::kDefaultLogFile));
-    TavioRegistry registry;
-    // The controller owns the components; leaving this scope, also by an
-    // exception, closes the result streams so that every line written so far
-    // is in its file before the fault is reported.
-    Controller controller(registry, configuration_path);
+    if (!log_file.restart()) {
+      Logging::error("Logging::set_destination(", Logging::kDefaultLogFile,
+                     ") cannot access logfile for rotation!");
+    }
+    std::cout << "Tavio " TAVIO_VERSION " -- distance-constrained sampling of spatial plot data\n"
+              << std::flush;
+    ConsoleQuestions questions(std::cin, std::cout);
+    ConsoleProgress progress(std::cout);
+    // The files outlive the controller; leaving this scope, also by an
+    // exception, closes the result streams so that every line written so
+    // far is in its file before the fault is reported.
+    ResultFiles files(questions, std::cout);
+    Controller controller(configuration_path, files, &progress);
     controller.setCommandLine(std::vector<std::string>(argv, argv + argc));
     controller.run();
+    std::cout << "\n\nTavio" TAVIO_VERSION " terminated successfully!\n\n" << std::flush;
+    files.writer().report_output_files(std::cout);
+    std::cout << std::flush;
   } catch (const TavioException& fault) {
     Logging::error(fault.what());
     if (!fault.detail().empty()) Logging::detail(fault.detail());
+    return 1;
+  } catch (const ReportedOutOfMemory&) {
     return 1;
   } catch (const std::bad_alloc&) {
     Logging::error("Tavio ran out of memory; the run was stopped.");

@@ -28,7 +28,6 @@ struct FloatListTexts {
   static constexpr std::string_view kHeader = "CLASS floatlist ::";
   static constexpr std::string_view kConstructorText = "floatlist(): lack of memory!";
   static constexpr double kInitial = kUnsetDouble;
-  static constexpr bool kPauseOnIndexError = true;
 };
 
 class floatlist : public list_family::FixedList<double, FloatListTexts> {

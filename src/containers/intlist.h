@@ -22,7 +22,6 @@ struct IntListTexts {
   static constexpr std::string_view kHeader = "ERROR CLASS intlist ::";
   static constexpr std::string_view kConstructorText = "intlist(): lack of memory!";
   static constexpr std::int32_t kInitial = 0;
-  static constexpr bool kPauseOnIndexError = false;
 };
 
 class intlist : public list_family::FixedList<std::int32_t, IntListTexts> {

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "containers/list_family.h"
 
-#include <cstdlib>
-#include <iostream>
+#include <string>
 
 #include "base/logging.h"
+#include "base/tavio_exception.h"
 
 namespace tavio::list_family {
 
 void write_message(std::string_view header, std::string_view text) {
-  std::cout << header << text << '\n' << std::flush;
+  Logging::error(header, text);
+}
+
+void throw_index_error(std::string_view header, std::string_view text) {
+  throw TavioException(header, text);
 }
 
 std::string out_of_range_text(std::string_view lead, int index, int bound) {
@@ -21,24 +25,22 @@ std::string out_of_range_text(std::string_view lead, int index, int bound) {
   return text;
 }
 
-void pause_for_key() { std::cin.get(); }
-
-void exit_for_lack_of_memory(std::string_view header, std::string_view text) {
-  write_message(header, text);
-  Logging::error_to_log(header, text);
-  std::exit(1);
+void throw_for_lack_of_memory(std::string_view header, std::string_view text) {
+  std::string console_text(header);
+  console_text.append(text).push_back('\n');
+  Logging::error_with_console_text(console_text, header, text);
+  throw ReportedOutOfMemory();
 }
 
 void growable_error(std::string_view header, int code, float value, int count) {
   switch (code) {
     case 1:
-      exit_for_lack_of_memory(header, "add(): lack of memory!");
+      throw_for_lack_of_memory(header, "add(): lack of memory!");
     case 2:
       write_message(header, "add(): list to be added was NULL!");
       return;
     case 3:
-      write_message(header, out_of_range_text("[]: index ", static_cast<int>(value), count));
-      return;
+      throw_index_error(header, out_of_range_text("[]: index ", static_cast<int>(value), count));
     default:
       write_message(header, kNoError);
   }

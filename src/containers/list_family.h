@@ -22,33 +22,34 @@
 
 namespace tavio::list_family {
 
-// Writes `header` directly followed by `text` and a line end to standard
-// output and flushes it.
+// Reports a fault that leaves the container usable: `header` directly
+// followed by `text`, as an ERROR line.
 void write_message(std::string_view header, std::string_view text);
+
+// An index out of range: throws a TavioException whose text is `header`
+// directly followed by `text`.
+[[noreturn]] void throw_index_error(std::string_view header, std::string_view text);
 
 // "<lead><index> out of range: [0..<bound>]!", the index message of every
 // container ("[]: index: " for lists, "[]: index " for arrays and cubes).
 std::string out_of_range_text(std::string_view lead, int index, int bound);
 
-// Waits for one character of standard input; returns at once at its end.
-void pause_for_key();
-
-// Writes the lack-of-memory message `text` after `header` to the console (as
-// write_message does) and as an ERROR line to the log, then ends the program
-// with exit status 1.
-[[noreturn]] void exit_for_lack_of_memory(std::string_view header, std::string_view text);
+// Writes the lack-of-memory message `text` after `header` to the console
+// and as an ERROR line to the log, then throws ReportedOutOfMemory, so that
+// the run unwinds and writes what it holds.
+[[noreturn]] void throw_for_lack_of_memory(std::string_view header, std::string_view text);
 
 inline constexpr std::string_view kNoError = "error(): no error et all?";
 
 // The messages of the arrays and cubes, `count` being their number of
-// elements: 1 lack of memory (ends the program with exit status 1), 2 a
-// missing list, 3 index `value` out of range, anything else the no-error text.
+// elements: 1 lack of memory (throws std::bad_alloc), 2 a missing list, 3
+// index `value` out of range (throws a TavioException), anything else the
+// no-error text.
 void growable_error(std::string_view header, int code, float value, int count);
 
 // A fixed-size list of values of type T. Traits give the console header
 // (Traits::kHeader), the constructor's lack-of-memory text
-// (Traits::kConstructorText), the value of new entries (Traits::kInitial) and
-// whether an index error waits for a key (Traits::kPauseOnIndexError).
+// (Traits::kConstructorText) and the value of new entries (Traits::kInitial).
 template <typename T, typename Traits>
 class FixedList {
  public:
@@ -84,32 +85,30 @@ class FixedList {
   // The entry at `index`. Outside 0..size-1: the index message (and, when the
   // traits ask for it, a wait for a key), then a fresh scratch value -1 that
   // is not part of the list.
+  // An index outside 0..size-1 throws a TavioException with the index
+  // message.
   T& operator[](int index) {
     if (in_range(index)) return entries_[static_cast<std::size_t>(index)];
     report_index(index);
-    scratch_ = -1;
-    return scratch_;
   }
   T operator[](int index) const {
     if (in_range(index)) return entries_[static_cast<std::size_t>(index)];
     report_index(index);
-    return -1;
   }
 
-  // Writes the message of `code` to the console: 1 lack of memory in the
-  // constructor, 2 index `value` out of range, 3 lack of memory in the
-  // assignment, anything else the no-error text. Codes 1 and 3 end the
-  // program with exit status 1.
+  // Reports the fault of `code`: 1 lack of memory in the constructor, 2
+  // index `value` out of range, 3 lack of memory in the assignment, anything
+  // else the no-error text as an ERROR line. Codes 1 and 3 throw
+  // std::bad_alloc after an ERROR line, code 2 a TavioException.
   void error(int code, float value = 0) const {
     switch (code) {
       case 1:
-        exit_for_lack_of_memory(Traits::kHeader, Traits::kConstructorText);
+        throw_for_lack_of_memory(Traits::kHeader, Traits::kConstructorText);
       case 2:
-        write_message(Traits::kHeader,
-                      out_of_range_text("[]: index: ", static_cast<int>(value), size_));
-        return;
+        throw_index_error(Traits::kHeader,
+                          out_of_range_text("[]: index: ", static_cast<int>(value), size_));
       case 3:
-        exit_for_lack_of_memory(Traits::kHeader, "operator=(): lack of memory!");
+        throw_for_lack_of_memory(Traits::kHeader, "operator=(): lack of memory!");
       default:
         write_message(Traits::kHeader, kNoError);
     }
@@ -120,9 +119,9 @@ class FixedList {
 
  private:
   bool in_range(int index) const { return index >= 0 && index < size_; }
-  void report_index(int index) const {
-    error(2, static_cast<float>(index));
-    if constexpr (Traits::kPauseOnIndexError) pause_for_key();
+  [[noreturn]] void report_index(int index) const {
+    throw_index_error(Traits::kHeader,
+                      out_of_range_text("[]: index: ", index, size_));
   }
   void copy_entries(const FixedList& other, int lack_of_memory_code) {
     try {
@@ -134,7 +133,6 @@ class FixedList {
 
   int size_;
   std::vector<T> entries_;
-  T scratch_ = -1;
 };
 
 // A growable sequence of lists, indexed from 0 in the order of addition.
@@ -167,19 +165,15 @@ class ListArray {
     return 1;
   }
 
-  // The list at `index`. Outside 0..count-1: the index message, then a fresh
-  // scratch list of size 0 that is not part of the array.
+  // The list at `index`. Outside 0..count-1 throws a TavioException with the
+  // index message.
   List& operator[](int index) {
     if (in_range(index)) return lists_[static_cast<std::size_t>(index)];
-    error(3, static_cast<float>(index));
-    scratch_ = List(0);
-    return scratch_;
+    index_error(index);
   }
   const List& operator[](int index) const {
     if (in_range(index)) return lists_[static_cast<std::size_t>(index)];
-    error(3, static_cast<float>(index));
-    static const List kEmpty(0);
-    return kEmpty;
+    index_error(index);
   }
 
   // The number of lists.
@@ -191,6 +185,9 @@ class ListArray {
   // Writes the message of `code` to the console (see growable_error).
   void error(int code, float value = 0) const {
     growable_error(Traits::kHeader, code, value, count());
+  }
+  [[noreturn]] void index_error(int index) const {
+    throw_index_error(Traits::kHeader, out_of_range_text("[]: index ", index, count()));
   }
 
  private:
@@ -204,7 +201,6 @@ class ListArray {
   }
 
   std::deque<List> lists_;
-  mutable List scratch_{0};
 };
 
 // A growable sequence of layers, each an array held by value, indexed from 0
@@ -224,19 +220,15 @@ class ListCube {
     return 1;
   }
 
-  // The layer at `index`. Outside 0..count-1: the index message, then a fresh
-  // scratch empty array that is not part of the cube.
+  // The layer at `index`. Outside 0..count-1 throws a TavioException with the
+  // index message.
   Array& operator[](int index) {
     if (in_range(index)) return layers_[static_cast<std::size_t>(index)];
-    error(3, static_cast<float>(index));
-    scratch_ = Array();
-    return scratch_;
+    index_error(index);
   }
   const Array& operator[](int index) const {
     if (in_range(index)) return layers_[static_cast<std::size_t>(index)];
-    error(3, static_cast<float>(index));
-    static const Array kEmpty;
-    return kEmpty;
+    index_error(index);
   }
 
   // The number of layers.
@@ -245,6 +237,9 @@ class ListCube {
   // Writes the message of `code` to the console (see growable_error).
   void error(int code, float value = 0) const {
     growable_error(Traits::kHeader, code, value, count());
+  }
+  [[noreturn]] void index_error(int index) const {
+    throw_index_error(Traits::kHeader, out_of_range_text("[]: index ", index, count()));
   }
 
  private:
@@ -258,7 +253,6 @@ class ListCube {
   }
 
   std::deque<Array> layers_;
-  mutable Array scratch_;
 };
 
 }  // namespace tavio::list_family

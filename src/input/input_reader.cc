@@ -297,9 +297,8 @@ void collect_settings(const XMLElement& element, const std::string& path,
 
 }  // namespace
 
-InputReader::InputReader(TavioRegistry& registry, const std::string& configuration_path)
+InputReader::InputReader(const std::string& configuration_path)
     : document_(std::make_unique<XMLDocument>(true, tinyxml2::COLLAPSE_WHITESPACE)) {
-  registry.setInputReader(*this);
   Logging::debug("InputReader::InputReader(", configuration_path, ") read configuration file...");
   // Read through readRegularFile, so that a named pipe or a directory is
   // refused at once instead of blocking the run.

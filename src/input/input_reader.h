@@ -22,7 +22,6 @@
 
 #include "base/logging.h"
 #include "base/setting_value.h"
-#include "base/tavio_registry.h"
 #include "model/coordinate_kind.h"
 #include "model/plot_set_type.h"
 #include "statistics/moran.h"
@@ -40,11 +39,11 @@ class InputReader {
   // The most distance constraints a run can number.
   static constexpr std::size_t kMaximumConstraints = 65535;
 
-  // Registers itself in `registry` and loads the configuration file at
+  // Loads the configuration file at
   // `configuration_path`; a file that cannot be opened, is not a regular
   // file or is not well-formed XML throws
   // "InputReader::InputReader could not read '<path>'!".
-  InputReader(TavioRegistry& registry, const std::string& configuration_path);
+  explicit InputReader(const std::string& configuration_path);
   InputReader(const InputReader&) = delete;
   InputReader& operator=(const InputReader&) = delete;
   ~InputReader();

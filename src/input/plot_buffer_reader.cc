@@ -268,9 +268,8 @@ void readResponseValues(const DataFile& data, PlotList& plots) {
 }
 
 // The plots of the set "Plot_Buffer"; throws when there is no such set.
-PlotList& plotBufferPlots(const TavioRegistry& registry) {
-  const PlotSetList* list = registry.getPlotSetList();
-  const PlotSet* set = list == nullptr ? nullptr : list->getPlotSet(kPlotBufferSetName);
+PlotList& plotBufferPlots(const PlotSetList& list) {
+  const PlotSet* set = list.getPlotSet(kPlotBufferSetName);
   if (set == nullptr || set->getPlots() == nullptr) {
     throw TavioException(kVariables, "cannot find PlotSet for ", kPlotBufferSetName, " variables.");
   }
@@ -279,8 +278,8 @@ PlotList& plotBufferPlots(const TavioRegistry& registry) {
 
 }  // namespace
 
-PlotBufferReader::PlotBufferReader(TavioRegistry& registry, CoordinateKind kind)
-    : builder_(registry), kind_(kind) {}
+PlotBufferReader::PlotBufferReader(PlotData& data, CoordinateKind kind)
+    : builder_(data), kind_(kind) {}
 
 PlotBufferReader::~PlotBufferReader() = default;
 
@@ -379,12 +378,13 @@ void PlotBufferReader::assign_distances(const std::string& path) {
   Logging::debug("InputReader::assign_distances(", path, ") DONE.");
 }
 
-void PlotBufferReader::readVariables(const std::string& path, int response_flag,
-                                     int bufferless_flag) {
-  Logging::debug("InputReader::readVariables(", path, ",", response_flag, ",", bufferless_flag,
-                 ") ...");
-  if (bufferless_flag == 0) create_circular_plot_buffers(path);
-  create_variables(path, response_flag != 0);
+void PlotBufferReader::readVariables(const std::string& path, PlotRole role) {
+  // The trace keeps the file's two role codes (0 for the predictor, 1 for
+  // the response), as the log always gave them.
+  const int code = role == PlotRole::kResponse ? 1 : 0;
+  Logging::debug("InputReader::readVariables(", path, ",", code, ",", code, ") ...");
+  if (role == PlotRole::kPredictor) create_circular_plot_buffers(path);
+  create_variables(path, role == PlotRole::kResponse);
   release(path);
   Logging::debug("InputReader::readVariables(", path, ") DONE.");
 }
@@ -392,8 +392,7 @@ void PlotBufferReader::readVariables(const std::string& path, int response_flag,
 void PlotBufferReader::create_circular_plot_buffers(const std::string& path) {
   Logging::debug("InputReader::create_cirular_plot_buffers(", path, ") ...");
   const DataFile& predictor = file(path, kBuffers);
-  SpatialContextList& buffers = *spatial_context_lists_.emplace_back(
-      std::make_unique<SpatialContextList>(builder_.registry()));
+  SpatialContextList& buffers = builder_.data().buffers;
   FieldSplitter fields(firstLine(predictor));
   fields.skip(1);
   while (const auto field = fields.next()) {
@@ -414,9 +413,9 @@ void PlotBufferReader::create_circular_plot_buffers(const std::string& path) {
 
 void PlotBufferReader::create_variables(const std::string& path, bool response) {
   Logging::debug("InputReader::create_variables(", path, ") ...");
-  const SpatialContextList& buffers = builder_.registry().getSpatialContextList();
+  const SpatialContextList& buffers = builder_.data().buffers;
   const DataFile& data = file(path, kVariables);
-  PlotList& plots = plotBufferPlots(builder_.registry());
+  PlotList& plots = plotBufferPlots(builder_.plotSetList());
   if (response) {
     readResponseValues(data, plots);
   } else {

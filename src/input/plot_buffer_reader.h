@@ -21,9 +21,7 @@
 // whose header repeats an id. Log lines and messages carry the
 // "InputReader::" prefix of the input reader as a whole.
 //
-// The reader owns what it creates (the plot set list when the registry had
-// none, the spatial context lists) for its whole life; the created objects
-// register themselves in the registry.
+// The reader builds into the run's PlotData, which owns what it creates.
 #ifndef TAVIO_INPUT_PLOT_BUFFER_READER_H_
 #define TAVIO_INPUT_PLOT_BUFFER_READER_H_
 
@@ -33,7 +31,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/tavio_registry.h"
 #include "input/data_file.h"
 #include "input/matrix_file.h"
 #include "input/plot_coordinates.h"
@@ -42,14 +39,12 @@
 
 namespace tavio {
 
-class SpatialContextList;
 
 class PlotBufferReader {
  public:
   // Coordinates of a coordinate file are of `kind` (planar unless said
   // otherwise).
-  explicit PlotBufferReader(TavioRegistry& registry,
-                            CoordinateKind kind = CoordinateKind::kPlanar);
+  explicit PlotBufferReader(PlotData& data, CoordinateKind kind = CoordinateKind::kPlanar);
   PlotBufferReader(const PlotBufferReader&) = delete;
   PlotBufferReader& operator=(const PlotBufferReader&) = delete;
   ~PlotBufferReader();
@@ -74,11 +69,9 @@ class PlotBufferReader {
   // Creates the set "Plot_Buffer" with one plot per line of the coordinate
   // file validated before, whose distances come from the coordinates.
   void readPlotCoordinates(const std::string& path);
-  // With (0, 0), the predictor file: creates the buffers from its header,
-  // then each plot's predictor values. With (1, 1), the response file: each
-  // plot's response values. The first flag selects response values, the
-  // second leaves the buffers as they are.
-  void readVariables(const std::string& path, int response_flag, int bufferless_flag);
+  // The predictor file: creates the buffers from its header, then each
+  // plot's predictor values. The response file: each plot's response values.
+  void readVariables(const std::string& path, PlotRole role);
 
  private:
   void verify_distance_matrix_symmetry(const std::string& path);
@@ -98,7 +91,6 @@ class PlotBufferReader {
   PlotSetBuilder builder_;
   std::unordered_map<std::string, std::unique_ptr<DataFile>> files_;
   std::unordered_map<std::string, std::unique_ptr<MatrixFile>> matrices_;
-  std::vector<std::unique_ptr<SpatialContextList>> spatial_context_lists_;
   CoordinateKind kind_;
   // The plots of the coordinate file between its validation and reading.
   std::vector<PlotCoordinates> coordinates_;

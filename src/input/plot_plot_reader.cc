@@ -64,8 +64,8 @@ std::size_t addPlotPlotValues(FieldSplitter& fields, Plot& plot, PlotRole role,
 
 }  // namespace
 
-PlotPlotReader::PlotPlotReader(TavioRegistry& registry, CoordinateKind kind)
-    : builder_(registry), kind_(kind) {}
+PlotPlotReader::PlotPlotReader(PlotData& data, CoordinateKind kind)
+    : builder_(data), kind_(kind) {}
 
 void PlotPlotReader::readPlotVariables(const std::string& path, PlotRole role) {
   Logging::debug("InputReader::readPlotVariables(", path, ",", roleCode(role), ") ...");
@@ -110,9 +110,7 @@ void PlotPlotReader::create_plots_and_variables(const std::string& path, PlotRol
 void PlotPlotReader::calculate_plot_distances(PlotRole role) {
   Logging::debug("InputReader::assign_distances(", roleCode(role), ") ...");
   const std::string_view name = plotSetName(PlotSetType::kPlotPlot, role);
-  const PlotSetList* list = builder_.registry().getPlotSetList();
-  if (list == nullptr) throw TavioException(kPlotDistances, "cannot find PlotSetList.");
-  PlotSet* set = list->getPlotSet(name);
+  PlotSet* set = builder_.plotSetList().getPlotSet(name);
   if (set == nullptr || set->getPlots() == nullptr) {
     throw TavioException(kPlotDistances, "cannot find PlotSet for ", name, " variables.");
   }

@@ -12,14 +12,12 @@
 // naming the file and the plot. Log lines and
 // messages carry the "InputReader::" prefix of the input reader as a whole.
 //
-// The reader owns the plot set list it creates when the registry had none,
-// for its whole life.
+// The reader builds into the run's PlotData, which owns what it creates.
 #ifndef TAVIO_INPUT_PLOT_PLOT_READER_H_
 #define TAVIO_INPUT_PLOT_PLOT_READER_H_
 
 #include <string>
 
-#include "base/tavio_registry.h"
 #include "input/plot_set_builder.h"
 #include "model/coordinate_kind.h"
 
@@ -28,7 +26,7 @@ namespace tavio {
 class PlotPlotReader {
  public:
   // Coordinates of `kind` (planar unless said otherwise).
-  explicit PlotPlotReader(TavioRegistry& registry, CoordinateKind kind = CoordinateKind::kPlanar);
+  explicit PlotPlotReader(PlotData& data, CoordinateKind kind = CoordinateKind::kPlanar);
   PlotPlotReader(const PlotPlotReader&) = delete;
   PlotPlotReader& operator=(const PlotPlotReader&) = delete;
 
@@ -40,7 +38,7 @@ class PlotPlotReader {
   // Builds the plot set of the role, with its plots and values, from the file.
   void create_plots_and_variables(const std::string& path, PlotRole role);
   // Gives the plot set of the role its distances, computed from the plots'
-  // coordinates; throws when the registry holds no such set.
+  // coordinates; throws when the plot data holds no such set.
   void calculate_plot_distances(PlotRole role);
 
  private:

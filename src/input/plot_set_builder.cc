@@ -8,16 +8,7 @@
 
 namespace tavio {
 
-PlotSetBuilder::PlotSetBuilder(TavioRegistry& registry) : registry_(registry) {}
-
-PlotSetBuilder::~PlotSetBuilder() = default;
-
-PlotSetList& PlotSetBuilder::plotSetList() {
-  if (registry_.getPlotSetList() == nullptr) {
-    plot_set_list_ = std::make_unique<PlotSetList>(registry_);
-  }
-  return *registry_.getPlotSetList();
-}
+PlotSetList& PlotSetBuilder::plotSetList() const { return data_.sets; }
 
 PlotSet& PlotSetBuilder::addPlotSet(PlotSetType type, PlotRole role) {
   auto set = std::make_unique<PlotSet>(std::make_unique<PlotList>(), nullptr, type,

@@ -3,17 +3,12 @@
 
 #include <algorithm>
 
-#include "base/tavio_registry.h"
 
 namespace tavio {
 
 PlotSet::PlotSet(std::unique_ptr<PlotList> plots, std::unique_ptr<ExclusionSource> distances,
                  PlotSetType type, std::string_view name)
     : plots_(std::move(plots)), distances_(std::move(distances)), type_(type), name_(name) {}
-
-PlotSetList::PlotSetList(TavioRegistry& registry) : registry_(registry) {
-  registry_.setPlotSetList(*this);
-}
 
 void PlotSetList::add(std::unique_ptr<PlotSet> plot_set) {
   plot_sets_.push_back(std::move(plot_set));

@@ -2,8 +2,8 @@
 // A PlotSet gives a plot list a name ("Plot_Buffer", "Plot_Plot_Predictor" or
 // "Plot_Plot_Response"), the source of the distances between its plots, the
 // type of plot data it belongs to and the constraint list the run processes
-// for it. The registry holds one PlotSetList, through which every component
-// finds a plot set by name, or by data type and role (plotSetName).
+// for it. A run's PlotData holds its PlotSetList, in which a plot set is
+// found by name, or by data type and role (plotSetName).
 #ifndef TAVIO_MODEL_PLOT_SET_H_
 #define TAVIO_MODEL_PLOT_SET_H_
 
@@ -16,11 +16,11 @@
 #include "model/exclusion_source.h"
 #include "model/plot_list.h"
 #include "model/plot_set_type.h"
+#include "model/spatial_context.h"
 
 namespace tavio {
 
 class ConstraintList;
-class TavioRegistry;
 
 class PlotSet {
  public:
@@ -53,11 +53,10 @@ class PlotSet {
   std::string name_;
 };
 
-// The run's plot sets in insertion order; owns them and registers itself.
+// The run's plot sets in insertion order; owns them.
 class PlotSetList {
  public:
-  // Registers itself with setPlotSetList.
-  explicit PlotSetList(TavioRegistry& registry);
+  PlotSetList() = default;
   PlotSetList(const PlotSetList&) = delete;
   PlotSetList& operator=(const PlotSetList&) = delete;
 
@@ -75,8 +74,15 @@ class PlotSetList {
   std::size_t count() const { return plot_sets_.size(); }
 
  private:
-  TavioRegistry& registry_;
   std::vector<std::unique_ptr<PlotSet>> plot_sets_;
+};
+
+// The plot data of a run, as the readers build it from files or from data
+// in memory: the plot sets and, for Plot-Buffer data, the circular plot
+// buffers of the predictor columns, in column order.
+struct PlotData {
+  PlotSetList sets;
+  SpatialContextList buffers;
 };
 
 }  // namespace tavio

@@ -2,7 +2,6 @@
 #include "model/spatial_context.h"
 
 #include "base/logging.h"
-#include "base/tavio_registry.h"
 #include "base/unset.h"
 #include "model/ordering.h"
 
@@ -48,10 +47,6 @@ bool Less_SpatialContext::operator()(const SpatialContext* a, const SpatialConte
   return lessOfType(a, b, CircularPlotBuffer::kTypeName,
                     "Less_SpatialContext() type mismatch. Cannot compare ",
                     "different object types of SpatialContext!");
-}
-
-SpatialContextList::SpatialContextList(TavioRegistry& registry) {
-  registry.setSpatialContextList(*this);
 }
 
 void SpatialContextList::report(std::ostream& out) const {

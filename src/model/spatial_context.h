@@ -2,7 +2,7 @@
 // Spatial contexts describe where a predictor value was measured. The only
 // concrete kind is CircularPlotBuffer: a circle of a given radius around the
 // plot. The data-file reader creates one buffer per radius of the predictor
-// header and keeps them, in header order, in the registered
+// header and keeps them, in header order, in the run's
 // SpatialContextList; predictor variables refer to the buffer of their column.
 #ifndef TAVIO_MODEL_SPATIAL_CONTEXT_H_
 #define TAVIO_MODEL_SPATIAL_CONTEXT_H_
@@ -18,7 +18,6 @@
 
 namespace tavio {
 
-class TavioRegistry;
 
 // Base of the context family: a name and the name of the concrete class.
 class SpatialContext {
@@ -73,12 +72,12 @@ struct Less_SpatialContext {
   bool operator()(const SpatialContext* a, const SpatialContext* b) const;
 };
 
-// The buffers of a run in file order; owns them and registers itself.
+// The buffers of a run in file order; owns them.
 // Sorting is by ascending or descending radius.
 class SpatialContextList : public OwnedList<SpatialContext, Less_SpatialContext> {
  public:
-  // Empty, unsorted; registers itself with setSpatialContextList.
-  explicit SpatialContextList(TavioRegistry& registry);
+  // Empty, unsorted.
+  SpatialContextList() = default;
   SpatialContextList(const SpatialContextList&) = delete;
   SpatialContextList& operator=(const SpatialContextList&) = delete;
 

@@ -41,8 +41,8 @@ double stored_value(double value) {
 
 }  // namespace
 
-AnovaObserver::AnovaObserver(TavioRegistry& registry, std::uint16_t iterations)
-    : Observer(registry, "AnovaObserver", iterations), configured_runs_(iterations) {
+AnovaObserver::AnovaObserver(const IterationView& view, std::uint16_t iterations)
+    : Observer(view, "AnovaObserver", iterations), configured_runs_(iterations) {
   init();
 }
 
@@ -54,7 +54,7 @@ void AnovaObserver::init() {
 }
 
 void AnovaObserver::observe(std::uint16_t run_index) {
-  const AnovaData* data = registry().getController().getAnovaData();
+  const AnovaData* data = view().getAnovaData();
   if (data == nullptr || run_index >= getNumberOfRuns() || statisticsCalculated()) {
     Logging::debug("AnovaObserver::observe(", run_index,
                    ") no Anova Data found, or run out of range!");
@@ -75,14 +75,11 @@ void AnovaObserver::calc_stats() {
   setStatisticsCalculated(true);
 }
 
-void AnovaObserver::report_variable_names(std::ostream& out) const {
-  out << columns::kRuns << ',';
-  for (const std::string_view prefix : columns::kQuantityPrefixes) write_summary_names(out, prefix);
-}
-
-void AnovaObserver::report_variable_values(std::ostream& out) const {
-  out << getNumberOfRuns() << ',';
-  for (const floatlist& list : lists_) list.print(out);
+void AnovaObserver::report_columns(std::vector<AggregatedColumn>& columns) const {
+  columns.push_back({std::string(columns::kRuns), getNumberOfRuns()});
+  for (std::size_t q = 0; q < kQuantities.size(); ++q) {
+    append_summary_columns(columns, columns::kQuantityPrefixes[q], lists_[q]);
+  }
 }
 
 }  // namespace tavio

@@ -28,7 +28,7 @@ class AnovaObserver : public Observer {
  public:
   // `iterations` is the configured number of runs per constraint. Starts
   // collecting.
-  AnovaObserver(TavioRegistry& registry, std::uint16_t iterations);
+  AnovaObserver(const IterationView& view, std::uint16_t iterations);
 
   // Clears the statistics-calculated flag.
   void reset() override;
@@ -43,12 +43,8 @@ class AnovaObserver : public Observer {
   // Replaces every list by its six summaries and the number of runs by the
   // runs with ANOVA data. A second call before reset only logs.
   void calc_stats() override;
-  // "RUNS," then "<Q>-MEAN,<Q>-MIN,<Q>-MAX,<Q>-VAR,<Q>-KON,<Q>-SDE," for Q in
-  // PLT, SST, SSR, SSE, MSE, F, RR, R: 49 columns.
-  void report_variable_names(std::ostream& out) const override;
-  // The number of runs and the entries of the eight lists in header order,
-  // each followed by ","; a missing entry is written as "INVALID".
-  void report_variable_values(std::ostream& out) const override;
+  // The column group of the constraint, after calc_stats.
+  void report_columns(std::vector<AggregatedColumn>& columns) const override;
 
  private:
   std::uint16_t configured_runs_;

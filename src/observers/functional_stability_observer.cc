@@ -14,10 +14,10 @@ constexpr std::uint16_t kNoResult = 0xFFFF;
 
 }  // namespace
 
-FunctionalStabilityObserver::FunctionalStabilityObserver(TavioRegistry& registry,
+FunctionalStabilityObserver::FunctionalStabilityObserver(const IterationView& view,
                                                          std::uint16_t maximum_order,
                                                          std::uint16_t percentage)
-    : Observer(registry, "FunctionalStabilityObserver", 0),
+    : Observer(view, "FunctionalStabilityObserver", 0),
       maximum_order_(maximum_order),
       percentage_(percentage),
       order_counts_(maximum_order) {}
@@ -28,7 +28,7 @@ void FunctionalStabilityObserver::init() { order_counts_ = intlist(maximum_order
 
 void FunctionalStabilityObserver::observe(std::uint16_t run_index) {
   const auto order =
-      static_cast<std::uint16_t>(registry().getController().getFunctionalStabilityResult());
+      static_cast<std::uint16_t>(view().getFunctionalStabilityResult());
   if (order == kNoResult) return;
   if (order >= 1 && order <= maximum_order_) {
     ++order_counts_[order - 1];
@@ -39,14 +39,12 @@ void FunctionalStabilityObserver::observe(std::uint16_t run_index) {
   }
 }
 
-void FunctionalStabilityObserver::report_variable_names(std::ostream& out) const {
-  out << "FS_PERC,FS_OBS,";
-  for (int order = 1; order <= maximum_order_; ++order) out << "ORDER_" << order << ',';
-}
-
-void FunctionalStabilityObserver::report_variable_values(std::ostream& out) const {
-  out << percentage_ << ',' << observations_ << ',';
-  order_counts_.print(out);
+void FunctionalStabilityObserver::report_columns(std::vector<AggregatedColumn>& columns) const {
+  columns.push_back({"FS_PERC", percentage_});
+  columns.push_back({"FS_OBS", observations_});
+  for (int order = 1; order <= maximum_order_; ++order) {
+    columns.push_back({"ORDER_" + std::to_string(order), order_counts_[order - 1]});
+  }
 }
 
 }  // namespace tavio

@@ -20,7 +20,7 @@ class FunctionalStabilityObserver : public Observer {
  public:
   // `maximum_order` is the highest order of the test, `percentage` the
   // configured share of runs that draw it. Starts with zero counts.
-  FunctionalStabilityObserver(TavioRegistry& registry, std::uint16_t maximum_order,
+  FunctionalStabilityObserver(const IterationView& view, std::uint16_t maximum_order,
                               std::uint16_t percentage);
 
   // Sets the number of counted runs to 0.
@@ -31,11 +31,8 @@ class FunctionalStabilityObserver : public Observer {
   // not run (-1); one more for orders 1 to maximum order; otherwise logs
   // "FunctionalStabilityObserver::observe(<i>) order out of range!".
   void observe(std::uint16_t run_index) override;
-  // "FS_PERC,FS_OBS," then "ORDER_<k>," for k from 1 to the maximum order.
-  void report_variable_names(std::ostream& out) const override;
-  // The percentage, the counted runs and the count of every order, each
-  // followed by ",".
-  void report_variable_values(std::ostream& out) const override;
+  // FS_PERC, FS_OBS and ORDER_1 to ORDER_<maximum order>.
+  void report_columns(std::vector<AggregatedColumn>& columns) const override;
 
  private:
   std::uint16_t maximum_order_;

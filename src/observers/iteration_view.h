@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // IterationView is what the components below run control see of the run in
 // progress: the plot-set type and the current constraint's and iteration's
-// results. The Controller implements it and registers itself as it; the
-// observers and the output writer read the current iteration through
-// TavioRegistry::getController, so that they depend on this small interface
-// and not on the Controller, and their tests can feed them from a fake.
+// results. The run implements it and hands it to the observers and the
+// result sinks, so that they depend on this small interface and not on the
+// run, and their tests can feed them from a fake.
 #ifndef TAVIO_OBSERVERS_ITERATION_VIEW_H_
 #define TAVIO_OBSERVERS_ITERATION_VIEW_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "model/plot_set_type.h"
 
@@ -16,6 +16,8 @@ namespace tavio {
 
 class AnovaData;
 class DistanceConstraint;
+class Plot;
+class PlotList;
 class RegressionData;
 struct MoranResult;
 
@@ -39,6 +41,12 @@ class IterationView {
   // Moran's I of the current iteration's residuals; null when it was not
   // computed (the setting is off, or the iteration has no fit).
   virtual const MoranResult* getMoranResult() const = 0;
+  // The plots of `role`; Plot-Buffer data gives its one list for both roles.
+  virtual const PlotList& getPlots(PlotRole role) const = 0;
+  // The plots of the current sample of `role`, in pairing order: the k-th
+  // predictor plot is paired with the k-th response plot. Plot-Buffer data
+  // gives its one sample for both roles.
+  virtual const std::vector<const Plot*>& getSelectedPlots(PlotRole role) const = 0;
 };
 
 }  // namespace tavio

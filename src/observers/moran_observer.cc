@@ -16,8 +16,8 @@ constexpr double kSignificanceLevel = 0.05;
 
 }  // namespace
 
-MoranObserver::MoranObserver(TavioRegistry& registry, std::uint16_t iterations)
-    : Observer(registry, "MoranObserver", iterations),
+MoranObserver::MoranObserver(const IterationView& view, std::uint16_t iterations)
+    : Observer(view, "MoranObserver", iterations),
       configured_runs_(iterations),
       values_(iterations) {
   init();
@@ -37,7 +37,7 @@ void MoranObserver::observe(std::uint16_t run_index) {
     Logging::debug("MoranObserver::observe(", run_index, ") run out of range!");
     return;
   }
-  const MoranResult* result = registry().getController().getMoranResult();
+  const MoranResult* result = view().getMoranResult();
   if (result == nullptr || !result->valid()) return;
   values_[run_index] = result->i;
   ++tested_runs_;
@@ -53,18 +53,11 @@ void MoranObserver::calc_stats() {
   setStatisticsCalculated(true);
 }
 
-void MoranObserver::report_variable_names(std::ostream& out) const {
-  write_summary_names(out, aggregated_columns::kMoranPrefix);
-  out << aggregated_columns::kMoranSignificantShare << ',';
-}
-
-void MoranObserver::report_variable_values(std::ostream& out) const {
-  values_.print(out);
-  if (tested_runs_ == 0) {
-    out << "INVALID,";
-  } else {
-    out << static_cast<double>(significant_runs_) / tested_runs_ << ',';
-  }
+void MoranObserver::report_columns(std::vector<AggregatedColumn>& columns) const {
+  append_summary_columns(columns, aggregated_columns::kMoranPrefix, values_);
+  std::optional<double> share;
+  if (tested_runs_ != 0) share = static_cast<double>(significant_runs_) / tested_runs_;
+  columns.push_back({std::string(aggregated_columns::kMoranSignificantShare), share});
 }
 
 }  // namespace tavio

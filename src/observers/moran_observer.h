@@ -24,7 +24,7 @@ class MoranObserver : public Observer {
  public:
   // `iterations` is the configured number of runs per constraint. Starts
   // collecting.
-  MoranObserver(TavioRegistry& registry, std::uint16_t iterations);
+  MoranObserver(const IterationView& view, std::uint16_t iterations);
 
   void reset() override;
   // A list with an unset entry per run; no run counted.
@@ -36,10 +36,9 @@ class MoranObserver : public Observer {
   // Replaces the list by the six summaries of I; a second call before reset
   // only logs.
   void calc_stats() override;
-  void report_variable_names(std::ostream& out) const override;
-  // The six summaries and the share of significant runs, each followed by
-  // ","; the share is INVALID when no run had a statistic.
-  void report_variable_values(std::ostream& out) const override;
+  // MI-MEAN to MI-SDE, then MI-P05: the share of the runs with a statistic
+  // whose one-sided p is below 0.05 (INVALID without such runs).
+  void report_columns(std::vector<AggregatedColumn>& columns) const override;
 
  private:
   std::uint16_t configured_runs_;

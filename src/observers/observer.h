@@ -1,32 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Observer is the interface through which the run controller hands every run
-// of a distance constraint to the components that summarise it, and through
-// which the output writer collects their column groups. The controller
-// creates the observers, appends them to the registry's observer list
-// (addObserver) and calls them in that order: observe after every run that is
+// Observer is the interface through which a run hands every sample of a
+// distance constraint to the components that summarise it. The run creates
+// the observers and calls them in its order: observe after every run that is
 // not skipped, calc_stats after the last run of a constraint, then reset and
-// init before the next constraint. The output writer picks the plot observer
-// out by its name, "PlotObserver".
+// init before the next constraint. A summarising observer then gives its
+// column group of the constraint's aggregated row (report_columns).
 //
-// Observers hold no data of the controller: at every call they ask the
-// registry for it and read the current run through its getters.
+// Observers read the current run through the iteration view they are
+// given, at every call; they keep none of its data.
 #ifndef TAVIO_OBSERVERS_OBSERVER_H_
 #define TAVIO_OBSERVERS_OBSERVER_H_
 
 #include <cstdint>
 #include <ostream>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "base/tavio_registry.h"
+#include "observers/iteration_view.h"
+
 
 namespace tavio {
+
+// One column of an aggregated row: its name and value, nullopt for INVALID.
+struct AggregatedColumn {
+  std::string name;
+  std::optional<double> value;
+};
 
 class Observer {
  public:
   // `name` is the class's fixed name; `number_of_runs` gets its meaning from
-  // the concrete observer. Does not add the observer to the registry.
-  Observer(TavioRegistry& registry, std::string_view name, std::uint16_t number_of_runs)
-      : registry_(registry), name_(name), number_of_runs_(number_of_runs) {}
+  // the concrete observer. `view` is the run in progress; it must outlive
+  // the observer.
+  Observer(const IterationView& view, std::string_view name, std::uint16_t number_of_runs)
+      : view_(view), name_(name), number_of_runs_(number_of_runs) {}
   Observer(const Observer&) = delete;
   Observer& operator=(const Observer&) = delete;
   virtual ~Observer() = default;
@@ -39,24 +48,22 @@ class Observer {
   virtual void observe(std::uint16_t /*run_index*/) {}
   // Turns the runs collected for the constraint into its summary.
   virtual void calc_stats() {}
-  // Writes the observer's header columns, each followed by ",", no line end.
-  virtual void report_variable_names(std::ostream& /*out*/) const {}
-  // Writes the observer's value columns, each followed by ",", no line end.
-  virtual void report_variable_values(std::ostream& /*out*/) const {}
+  // Appends the observer's columns of the constraint's aggregated row.
+  virtual void report_columns(std::vector<AggregatedColumn>& /*columns*/) const {}
 
   // The fixed name: "AnovaObserver", "FunctionalStabilityObserver" or
   // "PlotObserver".
   std::string_view getName() const { return name_; }
 
  protected:
-  TavioRegistry& registry() const { return registry_; }
+  const IterationView& view() const { return view_; }
   std::uint16_t getNumberOfRuns() const { return number_of_runs_; }
   void setNumberOfRuns(std::uint16_t runs) { number_of_runs_ = runs; }
   bool statisticsCalculated() const { return statistics_calculated_; }
   void setStatisticsCalculated(bool calculated) { statistics_calculated_ = calculated; }
 
  private:
-  TavioRegistry& registry_;
+  const IterationView& view_;
   std::string_view name_;
   std::uint16_t number_of_runs_;
   bool statistics_calculated_ = false;

@@ -56,31 +56,28 @@ float response_value(const Plot& plot) {
              : kUnsetFloat;
 }
 
-// The plots of `role` in the registry's plot set list, or nullptr.
-const PlotList* plots_of(const TavioRegistry& registry, PlotSetType type, PlotRole role) {
-  const PlotSetList* sets = registry.getPlotSetList();
-  return sets == nullptr ? nullptr : sets->findPlots(type, role);
-}
-
 // Writes a dot to the console at every `step`-th position after the first
 // (a tenth of the positions; every position below ten).
 class PositionDots {
  public:
-  explicit PositionDots(std::uint16_t positions)
-      : step_(positions == 0 ? 1 : positions / std::min<std::uint16_t>(positions, 10)) {}
+  PositionDots(std::uint16_t positions, std::ostream* out)
+      : step_(positions == 0 ? 1 : positions / std::min<std::uint16_t>(positions, 10)), out_(out) {}
   void before(std::size_t position) const {
-    if (position > 0 && position % step_ == 0) std::cout << '.' << std::flush;
+    if (out_ != nullptr && position > 0 && position % step_ == 0) *out_ << '.' << std::flush;
   }
 
  private:
   std::size_t step_;
+  std::ostream* out_;
 };
 
 }  // namespace
 
-PlotObserver::PlotObserver(TavioRegistry& registry, std::uint16_t maximum_plots,
-                           std::uint16_t iterations, std::uint16_t constraints)
-    : Observer(registry, "PlotObserver", iterations),
+PlotObserver::PlotObserver(PlotSetType type, std::uint16_t maximum_plots,
+                           std::uint16_t iterations, std::uint16_t constraints, std::ostream* dots)
+    : plot_set_type_(type),
+      number_of_runs_(iterations),
+      dots_(dots),
       maximum_plots_(maximum_plots),
       number_of_constraints_(constraints),
       distances_(constraints) {
@@ -107,16 +104,14 @@ std::int32_t PlotObserver::idNumber(std::string_view id) {
   return static_cast<std::int32_t>(value);
 }
 
-bool PlotObserver::plotBufferLayout() const {
-  const PlotSetType type = plot_set_type_.value_or(registry().getController().getPlotSetType());
-  return type == PlotSetType::kPlotBuffer;
-}
+bool PlotObserver::plotBufferLayout() const { return plot_set_type_ == PlotSetType::kPlotBuffer; }
 
 template <typename Store>
-void PlotObserver::recordSelected(const PlotList& plots, std::size_t row, std::size_t limit,
+void PlotObserver::recordSelected(const IterationView& view, PlotRole role, std::size_t row,
+                                  std::size_t limit,
                                   Store store) {
   std::size_t position = 0;
-  for (const Plot* selected : plots.selectedPlots()) {
+  for (const Plot* selected : view.getSelectedPlots(role)) {
     const Plot& plot = *selected;
     if (position < limit) {
       store(plot, record(row, position));
@@ -129,13 +124,9 @@ void PlotObserver::recordSelected(const PlotList& plots, std::size_t row, std::s
   }
 }
 
-void PlotObserver::observe(std::uint16_t run_index) {
-  const IterationView& controller = registry().getController();
-  if (!plot_set_type_) plot_set_type_ = controller.getPlotSetType();
+void PlotObserver::observe(const IterationView& controller, std::uint16_t run_index) {
   const bool plot_buffer = plotBufferLayout();
-  const PlotList* predictors = plots_of(registry(), *plot_set_type_, PlotRole::kPredictor);
-  const PlotList* responses = plots_of(registry(), *plot_set_type_, PlotRole::kResponse);
-  if (predictors == nullptr || responses == nullptr || run_index >= getNumberOfRuns()) {
+  if (run_index >= getNumberOfRuns()) {
     Logging::debug("PlotObserver::observe(", run_index, ") plotlist undefined!");
     return;
   }
@@ -153,7 +144,7 @@ void PlotObserver::observe(std::uint16_t run_index) {
   const std::size_t row = rowOf(constraint_number - 1u, run_index);
   if (plot_buffer) {
     const std::size_t buffer = controller.getBufferIndex();
-    recordSelected(*predictors, row, maximum_plots_, [buffer](const Plot& plot, PlotRecord& r) {
+    recordSelected(controller, PlotRole::kPredictor, row, maximum_plots_, [buffer](const Plot& plot, PlotRecord& r) {
       r.predictor_id = idNumber(plot.getId());
       r.predictor_value = predictor_value(plot, buffer);
       r.response_value = response_value(plot);
@@ -162,17 +153,17 @@ void PlotObserver::observe(std::uint16_t run_index) {
   }
   const std::size_t limit = static_cast<std::size_t>(
       std::clamp(controller.getNumberOfSelectedPlots(), 0, static_cast<int>(maximum_plots_)));
-  recordSelected(*predictors, row, limit, [](const Plot& plot, PlotRecord& r) {
+  recordSelected(controller, PlotRole::kPredictor, row, limit, [](const Plot& plot, PlotRecord& r) {
     r.predictor_id = idNumber(plot.getId());
     r.predictor_value = predictor_value(plot, 0);
   });
-  recordSelected(*responses, row, limit, [](const Plot& plot, PlotRecord& r) {
+  recordSelected(controller, PlotRole::kResponse, row, limit, [](const Plot& plot, PlotRecord& r) {
     r.response_id = idNumber(plot.getId());
     r.response_value = response_value(plot);
   });
 }
 
-void PlotObserver::report_variable_names(std::ostream& out) const {
+void PlotObserver::write_header(std::ostream& out) const {
   if (number_of_constraints_ == 0) {
     Logging::debug(
         "PlotObserver::report_variable_names() number_of_constraints is 0! Abort to avoid "
@@ -198,12 +189,12 @@ void PlotObserver::report_variable_names(std::ostream& out) const {
   out << '\n';
 }
 
-void PlotObserver::report_variable_values(std::ostream& out) const {
+void PlotObserver::write_lines(std::ostream& out) const {
   const LineFormat format(out);
   const bool plot_buffer = plotBufferLayout();
   const std::string_view empty_group = plot_buffer ? ",,," : ",,,,";
   const std::size_t rows = recorded_rows_.size();
-  const PositionDots dots(maximum_plots_);
+  const PositionDots dots(maximum_plots_, dots_);
   std::string line;
   for (std::size_t position = 0; position < maximum_plots_; ++position) {
     dots.before(position);

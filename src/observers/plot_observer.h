@@ -34,13 +34,16 @@ namespace tavio {
 class Plot;
 class PlotList;
 
-class PlotObserver : public Observer {
+class PlotObserver {
  public:
   // Room for `maximum_plots` positions of `iterations` runs of each of
-  // `constraints` constraints, all empty. Exhausted memory ends the program
-  // with exit status 1 after the container family's message.
-  PlotObserver(TavioRegistry& registry, std::uint16_t maximum_plots, std::uint16_t iterations,
-               std::uint16_t constraints);
+  // `constraints` constraints, all empty. Exhausted memory throws
+  // std::bad_alloc after the container family's message. Progress dots of
+  // write_lines go to `dots` when given.
+  PlotObserver(PlotSetType type, std::uint16_t maximum_plots, std::uint16_t iterations,
+               std::uint16_t constraints, std::ostream* dots);
+  PlotObserver(const PlotObserver&) = delete;
+  PlotObserver& operator=(const PlotObserver&) = delete;
 
   // Records the selected plots of the current run of the controller's
   // constraint. The first call fixes the layout from the controller's plot
@@ -49,15 +52,15 @@ class PlotObserver : public Observer {
   // constraint number beyond the constraints; logs every selected plot
   // beyond the positions (the maximum plots, and for Plot-Plot data the
   // controller's number of selected plots).
-  void observe(std::uint16_t run_index) override;
+  void observe(const IterationView& view, std::uint16_t run_index);
   // The header line of the plots file, with its line end; with no
   // constraints only a log line.
-  void report_variable_names(std::ostream& out) const override;
+  void write_header(std::ostream& out) const;
   // The data lines of the plots file, one per position, with a progress dot
   // on the console at every tenth of the positions. A recorded run without a
   // plot at a position gets an empty group; numbers are written in general
   // notation with the stream's precision.
-  void report_variable_values(std::ostream& out) const override;
+  void write_lines(std::ostream& out) const;
 
   // The integer value of a plot id text, saturated to the 32-bit range.
   static std::int32_t idNumber(std::string_view id);
@@ -71,6 +74,7 @@ class PlotObserver : public Observer {
   };
 
   bool plotBufferLayout() const;
+  std::uint16_t getNumberOfRuns() const { return number_of_runs_; }
   std::size_t rowOf(std::size_t constraint_index, std::size_t run_index) const {
     return constraint_index * getNumberOfRuns() + run_index;
   }
@@ -83,16 +87,19 @@ class PlotObserver : public Observer {
   // Stores the selected plots of `plots` at positions 0 to `limit` - 1 of
   // `row` with `store`; logs each further selected plot.
   template <typename Store>
-  void recordSelected(const PlotList& plots, std::size_t row, std::size_t limit, Store store);
+  void recordSelected(const IterationView& view, PlotRole role, std::size_t row,
+                      std::size_t limit, Store store);
 
+  // The data type, which fixes the layout.
+  PlotSetType plot_set_type_;
+  std::uint16_t number_of_runs_;
+  std::ostream* dots_;
   std::uint16_t maximum_plots_;
   std::uint16_t number_of_constraints_;
   floatlist distances_;
   std::vector<PlotRecord> records_;
   // One flag per constraint and run: at least one plot was recorded.
   std::vector<bool> recorded_rows_;
-  // The data type of the first observed iteration, which fixes the layout.
-  std::optional<PlotSetType> plot_set_type_;
 };
 
 }  // namespace tavio

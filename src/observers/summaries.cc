@@ -26,8 +26,19 @@ floatlist summary_of(const floatlist& runs) {
   return summary;
 }
 
-void write_summary_names(std::ostream& out, std::string_view quantity) {
-  for (const std::string_view suffix : columns::kSummarySuffixes) out << quantity << suffix << ',';
+std::optional<double> column_value(double entry) {
+  if (floatlist::is_valid(entry) && std::isfinite(entry)) return entry;
+  return std::nullopt;
+}
+
+void append_summary_columns(std::vector<AggregatedColumn>& columns, std::string_view quantity,
+                            const floatlist& summaries) {
+  std::size_t k = 0;
+  for (const std::string_view suffix : columns::kSummarySuffixes) {
+    std::string name(quantity);
+    name += suffix;
+    columns.push_back({std::move(name), column_value(summaries[static_cast<int>(k++)])});
+  }
 }
 
 }  // namespace tavio

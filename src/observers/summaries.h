@@ -6,11 +6,13 @@
 #ifndef TAVIO_OBSERVERS_SUMMARIES_H_
 #define TAVIO_OBSERVERS_SUMMARIES_H_
 
-#include <ostream>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/aggregated_columns.h"
 #include "containers/floatlist.h"
+#include "observers/observer.h"
 
 namespace tavio {
 
@@ -18,8 +20,14 @@ namespace tavio {
 // column suffixes (aggregated_columns::kSummarySuffixes).
 floatlist summary_of(const floatlist& runs);
 
-// "<quantity>-MEAN,<quantity>-MIN,...,<quantity>-SDE,".
-void write_summary_names(std::ostream& out, std::string_view quantity);
+// The value of a list entry as a column: nullopt (INVALID) for an unset or
+// non-finite entry.
+std::optional<double> column_value(double entry);
+
+// The six columns "<quantity>-MEAN" ... "<quantity>-SDE" with the summaries
+// made by summary_of.
+void append_summary_columns(std::vector<AggregatedColumn>& columns, std::string_view quantity,
+                            const floatlist& summaries);
 
 }  // namespace tavio
 

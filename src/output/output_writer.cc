@@ -27,6 +27,7 @@
 #include "model/plot_set.h"
 #include "observers/iteration_view.h"
 #include "observers/observer.h"
+#include "observers/plot_observer.h"
 #include "output/complete_lines.h"
 #include "output/moran_records.h"
 #include "statistics/anova_data.h"
@@ -112,37 +113,34 @@ void write_constraint_names(std::ostream& out) {
 
 void write_field(std::string& line, std::string_view text) { line.append(text).push_back(','); }
 
-// The plot observer writes the plots file; the others give the aggregated
-// file its column groups.
-bool is_plot_observer(const Observer* observer) { return observer->getName() == "PlotObserver"; }
-
-// The plots of `role` in data of `type`, or nullptr when there is no such set.
-const PlotList* find_plots(const PlotSetList* sets, PlotSetType type, PlotRole role) {
-  return sets == nullptr ? nullptr : sets->findPlots(type, role);
-}
-
 
 }  // namespace
 
-OutputWriter::OutputWriter(TavioRegistry& registry, const std::string& base_name,
-                           bool time_stamp, bool write_plots, bool statistics, bool moran,
-                           const SampleSettings& samples, std::vector<RunFile> inputs,
-                           std::istream& console_in, std::ostream& console_out)
-    : registry_(registry),
-      samples_(samples),
+std::unique_ptr<PlotObserver> OutputWriter::makePlotObserver(const RunSettings& settings,
+                                                             std::size_t constraint_count,
+                                                             std::ostream& console) {
+  if (!settings.output.write_plots) return nullptr;
+  return std::make_unique<PlotObserver>(
+      settings.plot_set_type,
+      static_cast<std::uint16_t>(std::min<std::uint32_t>(settings.sampler.maximum_plots, 65535)),
+      settings.iterations, static_cast<std::uint16_t>(constraint_count), &console);
+}
+
+OutputWriter::OutputWriter(const RunSettings& settings, std::vector<RunFile> inputs,
+                           std::unique_ptr<PlotObserver> plots, ResultFileQuestions& questions,
+                           std::ostream& console)
+    : samples_(settings.sampler),
       inputs_(std::move(inputs)),
-      base_name_(base_name),
-      time_stamp_(time_stamp),
-      statistics_(statistics),
-      write_plots_(write_plots),
-      moran_(statistics && moran),
-      console_in_(console_in),
-      console_out_(console_out) {
+      base_name_(settings.output.base_name),
+      time_stamp_(settings.output.time_stamp),
+      statistics_(settings.statistics.enabled),
+      write_plots_(settings.output.write_plots),
+      moran_(settings.statistics.enabled && settings.statistics.moran),
+      questions_(questions),
+      console_(console),
+      plot_observer_(std::move(plots)) {
   init_outputfile_names();
   init_output_streams();
-  // Registered once the dialogue has passed, so that a refusal leaves no
-  // entry behind that would outlive the writer.
-  registry_.setOutputWriter(*this);
 }
 
 OutputWriter::~OutputWriter() {
@@ -177,13 +175,8 @@ void OutputWriter::init_outputfile_names() {
 
 void OutputWriter::init_output_streams() {
   Logging::debug("OutputWriter::init_output_streams()...");
-  if (!statistics_ && !write_plots_) {
-    console_out_ << "\n\nYou set 'Statistics' = no and 'WritePlots' = no. No ouput will be written!\n"
-                 << "\tDo you want want to proceed (y/n)? " << std::flush;
-    if (read_answer() == 'n') {
-      report_termination();
-      throw TavioException("OutputWriter::init_output_streams() user exit!");
-    }
+  if (!statistics_ && !write_plots_ && !questions_.goOnWithoutOutput()) {
+    throw TavioException("OutputWriter::init_output_streams() user exit!");
   }
   std::vector<std::pair<std::ofstream*, RunFile>> files = flagged_files();
   std::vector<RunFile> results;
@@ -217,7 +210,7 @@ void OutputWriter::init_output_streams() {
   Logging::debug("OutputWriter::init_output_streams() DONE.");
 }
 
-void OutputWriter::write_run_record(std::string_view text) {
+void OutputWriter::runRecord(std::string_view text) {
   if (!run_record_.is_open()) return;
   run_record_.write(text.data(), static_cast<std::streamsize>(text.size()));
   flush_written(run_record_, run_record_file_name_, "write_run_record");
@@ -236,27 +229,11 @@ std::vector<std::pair<std::ofstream*, RunFile>> OutputWriter::flagged_files() {
 }
 
 void OutputWriter::confirmFileName(const std::string& file_name) {
-  console_out_ << "\n\n'" << printable(file_name) << "' already exists!\n"
-               << "\tDo you want to overwrite it (y/n)? " << std::flush;
-  const char answer = read_answer();
-  if (answer == 'y' || answer == 'Y') return;
-  report_termination();
+  if (questions_.mayOverwrite(file_name)) return;
   throw TavioException("OutputWriter::confirmFileName(", file_name, ") user exit!");
 }
 
-char OutputWriter::read_answer() {
-  // Only the answer character is consumed; the rest of the line stays for
-  // the next question.
-  console_in_ >> std::ws;
-  const auto answer = console_in_.get();
-  return answer == std::istream::traits_type::eof() ? ' ' : static_cast<char>(answer);
-}
-
-void OutputWriter::report_termination() {
-  console_out_ << "\nModel terminated.\n" << std::flush;
-}
-
-void OutputWriter::write_raw_statistics(std::uint16_t iteration) {
+void OutputWriter::rawRow(const IterationView& view, std::uint16_t iteration) {
   if (!statistics_) return;
   Logging::debug("OutputWriter::write_raw_statistics(", iteration, ")...");
   std::string& line = raw_held_;
@@ -269,52 +246,60 @@ void OutputWriter::write_raw_statistics(std::uint16_t iteration) {
     raw_header_pending_ = false;
   }
   write_sample_settings(iteration, line);
-  write_constraint(line);
-  write_regression(line);
-  write_anova(line);
-  write_selected_plots(line);
+  write_constraint(view.getConstraint(), line);
+  write_regression(view, line);
+  write_anova(view, line);
+  write_selected_plots(view, line);
   line += '\n';
-  if (moran_) write_moran_record(iteration);
+  if (moran_) write_moran_record(view, iteration);
   if (raw_held_.size() >= kHeldBytes || moran_held_.size() >= kHeldBytes) write_held_lines();
   Logging::debug("OutputWriter::write_raw_statistics(", iteration, ") DONE.");
 }
 
-void OutputWriter::write_aggregated_statistics() {
+void OutputWriter::aggregatedRow(const AggregatedRow& row) {
   if (!statistics_) return;
   Logging::debug("OutputWriter::write_aggregated_statistics()...");
   // A constraint's raw lines are in the file when its aggregated line is.
   write_held_lines();
-  const std::vector<Observer*>& observers = registry_.getObservers();
   if (aggregated_header_pending_) {
     write_constraint_names(aggregated_);
-    for (const Observer* observer : observers) {
-      if (!is_plot_observer(observer)) observer->report_variable_names(aggregated_);
-    }
+    for (const AggregatedColumn& column : row.columns) aggregated_ << column.name << ',';
     aggregated_ << '\n';
     aggregated_header_pending_ = false;
   }
   line_.clear();
-  write_constraint(line_);
+  write_constraint(&row.constraint, line_);
   aggregated_ << line_;
-  for (const Observer* observer : observers) {
-    if (!is_plot_observer(observer)) observer->report_variable_values(aggregated_);
+  for (const AggregatedColumn& column : row.columns) {
+    if (column.value) {
+      aggregated_ << *column.value << ',';
+    } else {
+      aggregated_ << "INVALID,";
+    }
   }
   aggregated_ << '\n';
   flush_written(aggregated_, aggregated_file_name_, "write_aggregated_statistics");
   Logging::debug("OutputWriter::write_aggregated_statistics() DONE.");
 }
 
+void OutputWriter::sampleDrawn(const IterationView& view, std::uint16_t run) {
+  if (plot_observer_) plot_observer_->observe(view, static_cast<std::uint16_t>(run - 1));
+}
+
+void OutputWriter::samplesComplete() {
+  write_plot_data();
+  close_output_streams();
+}
+
 void OutputWriter::write_plot_data() {
   if (!write_plots_) return;
   Logging::debug("OutputWriter::write_plot_data()...");
-  console_out_ << "\n\nWriting plot data " << std::flush;
-  const std::vector<Observer*>& observers = registry_.getObservers();
-  const auto plot_observer = std::find_if(observers.begin(), observers.end(), is_plot_observer);
-  if (plot_observer != observers.end()) {
-    (*plot_observer)->report_variable_names(plots_);
-    (*plot_observer)->report_variable_values(plots_);
+  console_ << "\n\nWriting plot data " << std::flush;
+  if (plot_observer_) {
+    plot_observer_->write_header(plots_);
+    plot_observer_->write_lines(plots_);
   }
-  console_out_ << '\n' << std::flush;
+  console_ << '\n' << std::flush;
   flush_written(plots_, plots_file_name_, "write_plot_data");
   Logging::debug("OutputWriter::write_plot_data() DONE.");
 }
@@ -336,8 +321,7 @@ void OutputWriter::write_sample_settings(std::uint16_t iteration, std::string& l
   fields.append_to(line);
 }
 
-void OutputWriter::write_constraint(std::string& line) {
-  const DistanceConstraint* constraint = registry_.getController().getConstraint();
+void OutputWriter::write_constraint(const DistanceConstraint* constraint, std::string& line) {
   if (constraint == nullptr || constraint->getType() != DistanceConstraint::kTypeName) {
     for (int field = 0; field < 5; ++field) line += kInvalid;
     Logging::debug("OutputWriter::write_constraint() no constraint data available!");
@@ -369,8 +353,8 @@ void OutputWriter::ConstraintText::describe(const DistanceConstraint& other) {
   }
 }
 
-void OutputWriter::write_regression(std::string& line) const {
-  const RegressionData* regression = registry_.getController().getRegressionData();
+void OutputWriter::write_regression(const IterationView& view, std::string& line) const {
+  const RegressionData* regression = view.getRegressionData();
   if (regression == nullptr) {
     line.append(kInvalid).append(kInvalid);
     Logging::debug("OutputWriter::write_regression() no regression data available!");
@@ -382,8 +366,7 @@ void OutputWriter::write_regression(std::string& line) const {
   fields.append_to(line);
 }
 
-void OutputWriter::write_anova(std::string& line) const {
-  const IterationView& controller = registry_.getController();
+void OutputWriter::write_anova(const IterationView& controller, std::string& line) const {
   const AnovaData* anova = controller.getAnovaData();
   if (anova == nullptr || controller.getRegressionData() == nullptr) {
     // The number of plots stays filled, so the line keeps its columns.
@@ -402,36 +385,31 @@ void OutputWriter::write_anova(std::string& line) const {
   fields.append_to(line);
 }
 
-void OutputWriter::write_selected_plots(std::string& line) {
-  const IterationView& controller = registry_.getController();
-  const PlotSetList* sets = registry_.getPlotSetList();
-  const PlotSetType type = controller.getPlotSetType();
-  if (type == PlotSetType::kPlotBuffer) {
-    if (const PlotList* plots = find_plots(sets, type, PlotRole::kPredictor)) {
-      plot_id_fields_.append(line, *plots, plots->selectedPlots());
-    }
+void OutputWriter::write_selected_plots(const IterationView& controller, std::string& line) {
+  const PlotList& predictors = controller.getPlots(PlotRole::kPredictor);
+  if (controller.getPlotSetType() == PlotSetType::kPlotBuffer) {
+    plot_id_fields_.append(line, predictors, controller.getSelectedPlots(PlotRole::kPredictor));
     return;
   }
-  const PlotList* predictors = find_plots(sets, type, PlotRole::kPredictor);
-  const PlotList* responses = find_plots(sets, type, PlotRole::kResponse);
-  if (predictors == nullptr || responses == nullptr) return;
+  const PlotList& responses = controller.getPlots(PlotRole::kResponse);
   // The k-th selected predictor plot is paired with the k-th selected
   // response plot, as in the regression.
-  const std::vector<const Plot*>& predictor_plots = predictors->selectedPlots();
-  const std::vector<const Plot*>& response_plots = responses->selectedPlots();
+  const std::vector<const Plot*>& predictor_plots =
+      controller.getSelectedPlots(PlotRole::kPredictor);
+  const std::vector<const Plot*>& response_plots = controller.getSelectedPlots(PlotRole::kResponse);
   const std::size_t pairs =
       std::min({static_cast<std::size_t>(std::max(controller.getNumberOfSelectedPlots(), 0)),
                 predictor_plots.size(), response_plots.size()});
-  plot_id_fields_.append_pairs(line, *predictors, predictor_plots, *responses, response_plots,
+  plot_id_fields_.append_pairs(line, predictors, predictor_plots, responses, response_plots,
                                pairs);
 }
 
-void OutputWriter::write_moran_record(std::uint16_t iteration) {
+void OutputWriter::write_moran_record(const IterationView& view, std::uint16_t iteration) {
   if (moran_header_pending_) {
     moran_held_.append(kMoranHeader);
     moran_header_pending_ = false;
   }
-  append_moran_record(moran_held_, iteration, registry_.getController());
+  append_moran_record(moran_held_, iteration, view);
 }
 
 void OutputWriter::write_held_lines() {
@@ -494,7 +472,7 @@ void OutputWriter::close_output_streams() {
 
 void OutputWriter::report_output_files(std::ostream& stream) const {
   if (statistics_ || write_plots_) {
-    console_out_ << "The results have been written into the following files:\n\n";
+    console_ << "The results have been written into the following files:\n\n";
   }
   if (statistics_) {
     stream << printable(raw_file_name_) << '\n' << printable(aggregated_file_name_) << '\n';
@@ -502,7 +480,7 @@ void OutputWriter::report_output_files(std::ostream& stream) const {
   if (moran_) stream << printable(moran_file_name_) << '\n';
   if (write_plots_) stream << printable(plots_file_name_) << '\n';
   if (!run_record_file_name_.empty()) stream << printable(run_record_file_name_) << '\n';
-  console_out_ << "\n\n" << std::flush;
+  console_ << "\n\n" << std::flush;
 }
 
 }  // namespace tavio

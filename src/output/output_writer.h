@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// OutputWriter owns the CSV result files of a run: the raw file (one line per
-// iteration), the aggregated file (one line per constraint), the plots file
-// and, when the residual autocorrelation is computed, the per-sample Moran
-// file. It names them after the configured base name with an optional time
-// stamp, asks on the console before an existing file is overwritten (and
-// whether to go on when no output at all was asked for), opens them with the
+// OutputWriter is the result sink of the command-line program: it owns the
+// CSV result files of a run: the raw file (one line per iteration), the
+// aggregated file (one line per constraint), the plots file and, when the
+// residual autocorrelation is computed, the per-sample Moran file, and the
+// run record. It names them after the configured base name with an optional
+// time stamp, asks before an existing file is overwritten (and whether to go
+// on when no output at all was asked for), opens them with the
 // 10-significant-digit number format, writes their records, closes them and
 // lists them at the end.
 //
@@ -23,48 +24,64 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iostream>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-#include "base/tavio_registry.h"
 #include "model/sample_type.h"
 #include "output/plot_id_fields.h"
 #include "output/result_file_checks.h"
+#include "output/result_sink.h"
+#include "settings/run_settings.h"
 
 namespace tavio {
 
 class DistanceConstraint;
+class PlotObserver;
 
-// The sampler's settings that the raw file reports on every line.
-struct SampleSettings {
-  std::uint16_t maximum_plots = 65535;
-  bool duplicates_allowed = false;
-  bool unique_enforce = false;
+// The questions a run asks before its result files are opened. The
+// command-line program asks them on the console.
+class ResultFileQuestions {
+ public:
+  virtual ~ResultFileQuestions() = default;
+  // Whether the existing file `file_name` may be overwritten.
+  virtual bool mayOverwrite(const std::string& file_name) = 0;
+  // Whether to go on although the settings ask for no result file at all.
+  virtual bool goOnWithoutOutput() = 0;
 };
 
-class OutputWriter {
+class OutputWriter final : public ResultSink {
  public:
-  // Composes the file names, holds the console dialogue on `console_in` and
-  // `console_out`, opens the flagged files (truncated) and registers itself.
+  // Composes the file names from `settings`, asks `questions`, and opens the
+  // files the settings ask for (truncated); `constraint_count` constraints
+  // will be written.
   // Throws a TavioException, before any question, when a result file is one
   // of `inputs` (the run's configuration and data files) or an existing path
   // that is no regular file; on a refusal; or when any file cannot be opened.
   // Every question is asked and every file checked before the first one is
   // truncated, so on any of these faults every existing file is left as it
   // was, and the writer is not registered. `samples` are the settings the
-  // raw file reports. `moran` asks for the per-sample Moran file, beside the
-  // raw file (with statistics only).
-  OutputWriter(TavioRegistry& registry, const std::string& base_name, bool time_stamp,
-               bool write_plots, bool statistics, bool moran, const SampleSettings& samples,
-               std::vector<RunFile> inputs, std::istream& console_in = std::cin,
-               std::ostream& console_out = std::cout);
+  // raw file reports. Progress texts of the plots file and the list of the
+  // files go to `console`.
+  // `plots` records the samples for the plots file (with the write-plots
+  // setting; made by makePlotObserver).
+  OutputWriter(const RunSettings& settings, std::vector<RunFile> inputs,
+               std::unique_ptr<PlotObserver> plots, ResultFileQuestions& questions,
+               std::ostream& console);
+
+  // The room of the plots file for `constraint_count` constraints of the
+  // settings' iterations and maximum plots, when they ask for the file, else
+  // null; its progress dots go to `console`.
+  static std::unique_ptr<PlotObserver> makePlotObserver(const RunSettings& settings,
+                                                        std::size_t constraint_count,
+                                                        std::ostream& console);
   OutputWriter(const OutputWriter&) = delete;
   OutputWriter& operator=(const OutputWriter&) = delete;
   // Closes what is still open (flushing it); never throws.
-  ~OutputWriter();
+  ~OutputWriter() override;
 
   // The composed names; empty for a file that the flags do not ask for.
   const std::string& getRawFileName() const { return raw_file_name_; }
@@ -75,31 +92,27 @@ class OutputWriter {
   // else empty.
   const std::string& getRunRecordFileName() const { return run_record_file_name_; }
 
-  // Writes `text` as the whole run record and closes it; does nothing when
-  // there is no record or it was written already. Throws a TavioException
-  // when the file cannot be written.
-  void write_run_record(std::string_view text);
-
-  // Writes the raw file's line for the current iteration (1-based number
-  // `iteration`) from the Controller and the sample settings, with the header line
-  // before the first one, and the Moran file's line likewise. Unavailable values are written INVALID. Does
-  // nothing without the statistics flag. Throws a TavioException when the
-  // file cannot be written.
-  void write_raw_statistics(std::uint16_t iteration);
-
-  // Writes the held raw and Moran lines, then the aggregated file's line for
-  // the constraint just completed: its
-  // five constraint columns and the value group of every observer but the
-  // plot observer, in registry order, with the header line before the first
-  // one. Call after the observers' calc_stats. Does nothing without the
-  // statistics flag. Throws a TavioException when the file cannot be
+  // ResultSink. Each throws a TavioException when its file cannot be
   // written.
-  void write_aggregated_statistics();
-
-  // Has the plot observer write the whole plots file. Does nothing without
-  // the write-plots flag. Throws a TavioException when the file cannot be
-  // written.
-  void write_plot_data();
+  //
+  // The whole run record; closes it. Does nothing when there is no record or
+  // it was written already.
+  void runRecord(std::string_view text) override;
+  // The raw file's line for the iteration (1-based number `iteration`), with
+  // the header line before the first one, and the Moran file's line
+  // likewise; unavailable values are written INVALID. Nothing without the
+  // statistics flag.
+  void rawRow(const IterationView& view, std::uint16_t iteration) override;
+  // Records the sample's plots for the plots file (with the write-plots
+  // flag).
+  void sampleDrawn(const IterationView& view, std::uint16_t run) override;
+  // Writes the held raw and Moran lines, then the aggregated file's line:
+  // the five constraint columns and the row's columns, with the header line
+  // before the first one. Nothing without the statistics flag.
+  void aggregatedRow(const AggregatedRow& row) override;
+  // Writes the whole plots file (with the write-plots flag), then closes
+  // the result files as close_output_streams does.
+  void samplesComplete() override;
 
   // Closes the open streams of the result files (write_run_record closes the
   // record). Throws a TavioException naming the first file
@@ -113,14 +126,11 @@ class OutputWriter {
 
  private:
   void init_outputfile_names();
+  void write_plot_data();
   void init_output_streams();
   // Asks whether `file_name` may be overwritten; throws unless the answer is
-  // y or Y.
+  // yes.
   void confirmFileName(const std::string& file_name);
-  // One answer character from the console, ' ' at the end of the input.
-  char read_answer();
-  // Writes "Model terminated." between line ends to the console.
-  void report_termination();
   // The result files the settings ask for, with their streams, in the order
   // raw, aggregated, Moran, plots.
   std::vector<std::pair<std::ofstream*, RunFile>> flagged_files();
@@ -132,11 +142,11 @@ class OutputWriter {
   // field followed by ",", in the result number format.
   void write_plot_header(std::string& line) const;
   void write_sample_settings(std::uint16_t iteration, std::string& line) const;
-  void write_constraint(std::string& line);
-  void write_regression(std::string& line) const;
-  void write_anova(std::string& line) const;
-  void write_selected_plots(std::string& line);
-  void write_moran_record(std::uint16_t iteration);
+  void write_constraint(const DistanceConstraint* constraint, std::string& line);
+  void write_regression(const IterationView& view, std::string& line) const;
+  void write_anova(const IterationView& view, std::string& line) const;
+  void write_selected_plots(const IterationView& view, std::string& line);
+  void write_moran_record(const IterationView& view, std::uint16_t iteration);
   // Writes the lines held for the raw and the Moran file and flushes them;
   // throws a TavioException as flush_written does.
   void write_held_lines();
@@ -148,8 +158,7 @@ class OutputWriter {
   static void flush_written(std::ofstream& stream, const std::string& file_name,
                             std::string_view operation);
 
-  TavioRegistry& registry_;
-  const SampleSettings samples_;
+  const SamplerOptions samples_;
   const std::vector<RunFile> inputs_;
   std::string base_name_;
   std::string raw_file_name_;
@@ -184,8 +193,10 @@ class OutputWriter {
   bool statistics_;
   bool write_plots_;
   bool moran_;
-  std::istream& console_in_;
-  std::ostream& console_out_;
+  ResultFileQuestions& questions_;
+  std::ostream& console_;
+  // Records the samples for the plots file, with the write-plots flag.
+  std::unique_ptr<PlotObserver> plot_observer_;
   std::ofstream raw_;
   std::ofstream aggregated_;
   std::ofstream plots_;

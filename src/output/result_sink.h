@@ -22,16 +22,12 @@
 #include <string>
 #include <string_view>
 
+#include "observers/observer.h"
+
 namespace tavio {
 
 class DistanceConstraint;
 class IterationView;
-
-// One column of an aggregated row: its name and value, nullopt for INVALID.
-struct AggregatedColumn {
-  std::string name;
-  std::optional<double> value;
-};
 
 // The summary of one constraint: the constraint columns (CONSTR, S_TYPE,
 // C_VALUE, C_MULTIP, C_MVALUE), then `columns` in file order.

@@ -47,6 +47,9 @@ namespace tavio {
 
 class NeighbourWalk {
  public:
+  // Draws the trials' orders from `random`, which must outlive the walk.
+  explicit NeighbourWalk(RandomGenerator& random) : random_(random) {}
+
   // One trial over `plots`, whose stable numbers `queries` answers for, at
   // d >= 0. Calls enter(index) for every plot taken, in the order taken;
   // enter returns whether the plot counts towards `maximum` (a plot it
@@ -104,6 +107,7 @@ class NeighbourWalk {
   static constexpr std::size_t kAhead = 8;
   static constexpr std::size_t kRing = 16;
 
+  RandomGenerator& random_;
   RandomLookahead lookahead_;
   std::array<std::size_t, kRing> ahead_{};
   // How many positions of the trial are drawn.
@@ -128,7 +132,7 @@ std::size_t NeighbourWalk::walkOutside(PlotList& plots, const NeighbourQueries& 
   std::size_t ruled_out_ahead = 0;  // while marking: ruled-out plots not yet visited
   std::size_t taken = 0;
   bool selectable = n > 0;
-  lookahead_.begin();
+  lookahead_.begin(random_);
   drawn_ = 0;
   std::size_t i = 0;
   for (; i < n && selectable && taken < maximum; ++i) {
@@ -164,14 +168,14 @@ std::size_t NeighbourWalk::walkInside(PlotList& plots, const NeighbourQueries& q
                                       std::size_t maximum, Enter& enter) {
   const std::size_t n = plots.size();
   if (n == 0 || maximum == 0) return 0;
-  plots.swapPositions(0, random_index(n));
+  plots.swapPositions(0, random_.index(n));
   const std::uint32_t first = plots.indexAt(0);
   InsideCandidates& candidates = *queries.insideCandidates();
   candidates.start(first, d);
   std::size_t taken = enter(first) ? 1 : 0;
   later_takes_.clear();
   while (candidates.size() > 0 && taken < maximum) {
-    const std::uint32_t index = candidates.take(random_index(candidates.size()));
+    const std::uint32_t index = candidates.take(random_.index(candidates.size()));
     later_takes_.push_back(index);
     if (enter(index)) ++taken;
   }

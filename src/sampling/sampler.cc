@@ -7,7 +7,6 @@
 #include "base/logging.h"
 #include "base/random.h"
 #include "base/tavio_exception.h"
-#include "base/tavio_registry.h"
 #include "model/constraint.h"
 #include "model/exclusion_source.h"
 #include "spatial/neighbour_queries.h"
@@ -43,10 +42,8 @@ void logAbort(std::size_t samples) {
 
 }  // namespace
 
-Sampler::Sampler(TavioRegistry& registry, const SamplerOptions& options)
-    : registry_(registry), options_(options) {
-  registry_.setSampler(*this);
-}
+Sampler::Sampler(const SamplerOptions& options, RandomGenerator& random)
+    : options_(options), random_(random), neighbour_walk_(random) {}
 
 void Sampler::clearSamples() {
   entries_.clear();
@@ -60,12 +57,11 @@ void Sampler::clearSamples() {
   duplicate_rejections_ = 0;
 }
 
-void Sampler::sample(const DistanceConstraint& constraint, PlotSetType kind, PlotRole role) {
+void Sampler::sample(const DistanceConstraint& constraint, PlotSet& plot_set) {
   const double d = constraint.getMultipliedDistance();
   const SampleType sample_type = constraint.getSampleType();
   Logging::debug("Sampler::sampleByDistance(", Decimals{static_cast<float>(d)}, ",",
                  sample_type == INSIDE ? "inside" : "outside", ") ...");
-  PlotSet& plot_set = findPlotSet(kind, role);
   PlotList& plots = *plot_set.getPlots();
   const std::span<const std::uint32_t> id_numbers = idNumbersOf(plots);
 
@@ -103,16 +99,6 @@ void Sampler::sample(const DistanceConstraint& constraint, PlotSetType kind, Plo
   }
   plots.selectExactly(sorted ? std::span<const std::uint32_t>(in_list_order_) : currentSample());
   Logging::debug("Sampler::sampleByDistance() DONE.");
-}
-
-PlotSet& Sampler::findPlotSet(PlotSetType kind, PlotRole role) const {
-  const PlotSetList* sets = registry_.getPlotSetList();
-  PlotSet* plot_set = sets == nullptr ? nullptr : sets->getPlotSet(kind, role);
-  if (plot_set == nullptr || plot_set->getPlots() == nullptr) {
-    throw TavioException("Sampler::sampleByDistance() cannot find PlotSet '",
-                         plotSetName(kind, role), "'");
-  }
-  return *plot_set;
 }
 
 std::span<const std::uint32_t> Sampler::idNumbersOf(const PlotList& plots) {
@@ -170,7 +156,7 @@ std::size_t Sampler::walkOutside(PlotList& plots, const Take& take) {
   bool selectable = n > 0;
   std::size_t taken = 0;
   for (std::size_t i = 0; i < n && selectable && taken < options_.maximum_plots; ++i) {
-    const std::size_t j = i + random_index(n - i);
+    const std::size_t j = i + random_.index(n - i);
     plots.swapPositions(i, j);
     const std::uint32_t index = plots.indexAt(i);
     if (!selection_.isSelected(index)) continue;
@@ -188,12 +174,12 @@ template <typename Take>
 std::size_t Sampler::walkInside(PlotList& plots, const Take& take) {
   const std::size_t n = plots.size();
   if (n == 0 || options_.maximum_plots == 0) return 0;
-  plots.swapPositions(0, random_index(n));
+  plots.swapPositions(0, random_.index(n));
   std::size_t taken = take(plots.indexAt(0)) ? 1 : 0;
   for (std::size_t position = 1; taken < options_.maximum_plots; ++position) {
     const std::size_t selectable = selection_.count();
     if (selectable == 0) break;
-    const std::size_t index = selection_.nthSelected(random_index(selectable));
+    const std::size_t index = selection_.nthSelected(random_.index(selectable));
     plots.swapPositions(position, plots.positionOf(index));
     if (take(static_cast<std::uint32_t>(index))) ++taken;
   }

@@ -49,17 +49,16 @@ class DistanceConstraint;
 class ExclusionSource;
 class PlotList;
 class PlotSet;
-class TavioRegistry;
 
 
 class Sampler {
  public:
-  // Registers the new Sampler with setSampler.
-  explicit Sampler(TavioRegistry& registry, const SamplerOptions& options = {});
+  // Draws from `random`, which must outlive the sampler.
+  Sampler(const SamplerOptions& options, RandomGenerator& random);
   Sampler(const Sampler&) = delete;
   Sampler& operator=(const Sampler&) = delete;
 
-  std::uint16_t getMaximumPlots() const { return options_.maximum_plots; }
+  std::uint32_t getMaximumPlots() const { return options_.maximum_plots; }
   int getRetrials() const { return options_.retrials; }
   bool getDuplicatesAllowed() const { return options_.duplicates_allowed; }
   bool getUniqueEnforce() const { return options_.unique_enforce; }
@@ -75,19 +74,16 @@ class Sampler {
   std::uint64_t getDuplicateRejections() const { return duplicate_rejections_; }
 
   // Draws one sample under `constraint` (its multiplied distance and sample
-  // type) from the plot set of `kind` and `role` (plotSetName). Afterwards
-  // the set's selected flags mark exactly the new sample, which is appended
-  // to the history. Throws a TavioException, after an ERROR line, when
-  // unique mode runs out of plots or duplicate checking exceeds the
-  // retrials, and when the plot set does not exist.
-  void sample(const DistanceConstraint& constraint, PlotSetType kind, PlotRole role);
+  // type) from `plot_set`. Afterwards the set's selected flags mark exactly
+  // the new sample, which is appended to the history. Throws a
+  // TavioException, after an ERROR line, when unique mode runs out of plots
+  // or duplicate checking exceeds the retrials.
+  void sample(const DistanceConstraint& constraint, PlotSet& plot_set);
 
   // For every sample of the history, numbered from 1: "<k>. [id,id,...]\n".
   void report(std::ostream& out) const;
 
  private:
-  // The plot set that sample names, or a TavioException.
-  PlotSet& findPlotSet(PlotSetType kind, PlotRole role) const;
   // Unique mode: the number of each plot's id text, by stable number; built
   // when the list is new to the Sampler or has changed in size.
   std::span<const std::uint32_t> idNumbersOf(const PlotList& plots);
@@ -119,8 +115,8 @@ class Sampler {
     return !options_.duplicates_allowed && !options_.unique_enforce;
   }
 
-  TavioRegistry& registry_;
   const SamplerOptions options_;
+  RandomGenerator& random_;
 
   // The history: the stable numbers of every sample one after the other,
   // where each sample starts and the plot list it was drawn from (a plot is

@@ -25,7 +25,7 @@ namespace tavio {
 // How the sampler draws the plots of one sample.
 struct SamplerOptions {
   // At most this many plots per sample.
-  std::uint16_t maximum_plots = 30;
+  std::uint32_t maximum_plots = 30;
   // Duplicate checking gives up after this many trials beyond the first.
   int retrials = 100;
   // A sample may repeat an earlier one of the constraint.

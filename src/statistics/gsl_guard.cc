@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "statistics/gsl_guard.h"
 
+#include <mutex>
 #include <string>
 
 #include "base/tavio_exception.h"
@@ -9,15 +10,15 @@ namespace tavio {
 
 namespace {
 
-// The error recorded by the handler since the last check; the program runs
-// on one thread.
+// The error recorded by the handler since the last check, per thread: GSL
+// calls the handler on the thread of the failing call.
 struct RecordedError {
   bool raised = false;
   std::string reason;
 };
 
 RecordedError& recorded_error() {
-  static RecordedError error;
+  thread_local RecordedError error;
   return error;
 }
 
@@ -38,11 +39,10 @@ Handle checked(Handle object, std::string_view caller, std::string_view function
 
 }  // namespace
 
-GslErrorTrap::GslErrorTrap() : previous_(gsl_set_error_handler(&record_error)) {
-  clear_gsl_error();
+void install_gsl_error_handler() {
+  static std::once_flag installed;
+  std::call_once(installed, [] { gsl_set_error_handler(&record_error); });
 }
-
-GslErrorTrap::~GslErrorTrap() { gsl_set_error_handler(previous_); }
 
 void clear_gsl_error() { recorded_error() = RecordedError{}; }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Safe use of GSL from the statistics code. GSL reports errors through one
-// process-wide handler whose default aborts the program. GslErrorTrap
-// replaces it, for its lifetime, by a handler that only records the error,
+// process-wide handler whose default aborts the program.
+// install_gsl_error_handler replaces it by a handler that only records the
+// error of the calling thread,
 // so that no exception is thrown through GSL's C frames; the calling code
 // then checks each GSL call with check_gsl, which turns a failure into a
 // TavioException naming the operation and GSL's reason. The owning handles
@@ -20,18 +21,11 @@
 
 namespace tavio {
 
-class GslErrorTrap {
- public:
-  // Installs the recording handler and forgets any earlier record.
-  GslErrorTrap();
-  // Puts back the handler that was installed before.
-  ~GslErrorTrap();
-  GslErrorTrap(const GslErrorTrap&) = delete;
-  GslErrorTrap& operator=(const GslErrorTrap&) = delete;
-
- private:
-  gsl_error_handler_t* previous_;
-};
+// Installs the recording handler in place of GSL's aborting default, once
+// per process, and never puts the old one back: two analyses on two threads
+// (or inside R or Python) then never restore each other's handler. Each
+// thread's errors are recorded apart.
+void install_gsl_error_handler();
 
 // Forgets an error recorded by the handler so far.
 void clear_gsl_error();

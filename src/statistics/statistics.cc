@@ -155,7 +155,6 @@ void fill_fit(RegressionData& record, std::span<const double> xs, std::span<cons
 
 }  // namespace
 
-Statistics::Statistics(TavioRegistry& registry) { registry.setStatistics(*this); }
 
 std::unique_ptr<RegressionData> Statistics::regression(const double* x, const double* y, int n,
                                                        std::uint16_t order) const {

@@ -3,12 +3,11 @@
 // regression of a response on a predictor, the analysis of variance of a fit,
 // the functional-stability test (refits of orders 2 up to a maximum, each
 // judged by an F test at the 5% level against the critical F table), and the
-// Pearson correlation. One instance exists per run; it registers itself in
-// the TavioRegistry.
+// Pearson correlation. One instance exists per run.
 //
 // No NaN or infinity leaves it: a value that cannot be computed (a zero
 // denominator, a fit whose predictor values are all equal) is kUnsetDouble.
-// While it exists, GSL errors do not abort the process; they end the
+// Once one exists, GSL errors do not abort the process; they end the
 // operation with a TavioException.
 #ifndef TAVIO_STATISTICS_STATISTICS_H_
 #define TAVIO_STATISTICS_STATISTICS_H_
@@ -16,7 +15,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "base/tavio_registry.h"
 #include "statistics/anova_data.h"
 #include "statistics/gsl_guard.h"
 #include "statistics/regression_data.h"
@@ -28,8 +26,8 @@ class Statistics {
   // Highest polynomial order regression fits.
   static constexpr std::uint16_t kMaximumOrder = 5;
 
-  // Registers itself (setStatistics) and installs the GSL error trap.
-  explicit Statistics(TavioRegistry& registry);
+  // Installs the GSL error handler (once per process).
+  Statistics() { install_gsl_error_handler(); }
   Statistics(const Statistics&) = delete;
   Statistics& operator=(const Statistics&) = delete;
 
@@ -70,8 +68,6 @@ class Statistics {
   // variance.
   double correlation(const double* x, const double* y, int n) const;
 
- private:
-  GslErrorTrap gsl_error_trap_;
 };
 
 }  // namespace tavio

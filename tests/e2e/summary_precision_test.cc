@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "base/logging.h"
-#include "base/tavio_registry.h"
 #include "base/unset.h"
 #include "e2e/e2e_support.h"
 #include "statistics/anova_data.h"
@@ -86,8 +85,7 @@ std::vector<double> summaries_of(const std::vector<double>& values) {
 // program's own fit and ANOVA from the plots each raw line lists.
 std::map<std::string, std::vector<double>> quantities_of_runs(const std::string& raw,
                                                               const std::vector<double>& responses) {
-  TavioRegistry registry;
-  const Statistics statistics(registry);
+  const Statistics statistics;
   std::map<std::string, std::vector<double>> quantities;
   const std::vector<std::string> lines = lines_of(raw);
   for (std::size_t line = 1; line < lines.size(); ++line) {

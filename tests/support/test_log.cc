@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -26,8 +27,14 @@ const std::filesystem::path& test_log_path() {
 
 namespace {
 
-// Runs during static initialisation, before main and so before any test.
-[[maybe_unused]] const bool kLogReopened = (Logging::open(test_log_path().string()), true);
+// The main thread's log, installed during static initialisation, before
+// main and so before any test.
+struct TestLog {
+  FileLogSink sink{test_log_path().string(), &std::cout};
+  Logger logger{&sink};
+  Logger::Scope scope{logger};
+};
+[[maybe_unused]] const TestLog kTestLog;
 
 std::uintmax_t log_size() {
   std::error_code ignored;
