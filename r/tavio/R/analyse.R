@@ -31,8 +31,10 @@
 #' values.
 #'
 #' Conditions of the run that do not stop it become R warnings. A long run
-#' shows a progress bar in interactive sessions (unless
-#' `options(tavio.progress = FALSE)`) and ends cleanly on an interrupt.
+#' shows a progress bar on the console in interactive sessions
+#' (`options(tavio.progress = FALSE)` turns it off, `TRUE` shows it in any
+#' session) and ends cleanly on an interrupt (Ctrl-C or Esc) after its
+#' current sample.
 #'
 #' @param plots A data frame, or an sf object of POINT geometries.
 #' @param distances The constraint distances, in the units of the
@@ -56,7 +58,7 @@
 #' @param moran_weights `"inverse"` (1/d) or `"inverse_squared"` (1/d²).
 #' @param functional_stability `NULL` (off) or a list with the elements
 #'   `max_order` (1 to 5, default 3), `percentage` (1 to 100, default 100)
-#'   and `test` (`"documented"` or `"nested"`).
+#'   and `test` (`"documented"`; `"nested"` is refused by this version).
 #' @param duplicates May a sample repeat an earlier one of its distance?
 #' @param retrials Trials beyond the first before a repeated sample stops
 #'   the run (when `duplicates` is `FALSE`).
@@ -64,8 +66,10 @@
 #' @param report_zero_regressions Keep samples with fewer than two plots or a
 #'   fitted line of exactly zero in the results.
 #' @param scale_of_effect With buffers: fit every sample with every buffer's
-#'   predictor too.
-#' @param threads `NULL` (every processor) or the number of threads.
+#'   predictor too. `TRUE` is refused by this version.
+#' @param threads `NULL` (every processor) or the number of threads, 1 to
+#'   1024. This version draws the samples on one thread, whatever the
+#'   value.
 #'
 #' @return A `tavio_result`: a list with the data frames `aggregated` (one
 #'   row per distance), `raw` (one row per sample), `moran` (one row per
@@ -116,9 +120,12 @@ tavio_analyse <- function(plots, distances, type = c("outside", "inside"), itera
     scale_of_effect = flag_argument(scale_of_effect, "scale_of_effect"),
     threads = if (is.null(threads)) 0L else count_argument(threads, "threads", 1, 1024)
   )
-  # The library's settings have no place for these yet.
-  if (settings$scale_of_effect || fs$test != "documented") {
-    tavio_abort("scale_of_effect and the nested functional-stability test are not available yet")
+  # The library core does not take these settings yet.
+  if (settings$scale_of_effect) {
+    tavio_abort("scale_of_effect = TRUE is not available in this version of tavio")
+  }
+  if (fs$test != "documented") {
+    tavio_abort("functional_stability$test = \"nested\" is not available in this version of tavio")
   }
   data <- analysis_data(plots, responses, buffers, id, x, y, predictor, response, coordinates)
   settings$data_kind <- data$kind
@@ -163,7 +170,7 @@ analysis_data <- function(plots, responses, buffers, id, x, y, predictor, respon
                                                             "responses"))))
 }
 
-show_progress <- function() interactive() && isTRUE(getOption("tavio.progress", TRUE))
+show_progress <- function() isTRUE(getOption("tavio.progress", interactive()))
 
 check_distances <- function(distances) {
   if (!is.numeric(distances) || length(distances) == 0L || any(!is.finite(distances)) ||

@@ -68,7 +68,7 @@ or sf object with the columns `id`, `x`, `y` and `response`).}
 
 \item{functional_stability}{`NULL` (off) or a list with the elements
 `max_order` (1 to 5, default 3), `percentage` (1 to 100, default 100)
-and `test` (`"documented"` or `"nested"`).}
+and `test` (`"documented"`; `"nested"` is refused by this version).}
 
 \item{duplicates}{May a sample repeat an earlier one of its distance?}
 
@@ -81,9 +81,11 @@ the run (when `duplicates` is `FALSE`).}
 fitted line of exactly zero in the results.}
 
 \item{scale_of_effect}{With buffers: fit every sample with every buffer's
-predictor too.}
+predictor too. `TRUE` is refused by this version.}
 
-\item{threads}{`NULL` (every processor) or the number of threads.}
+\item{threads}{`NULL` (every processor) or the number of threads, 1 to
+1024. This version draws the samples on one thread, whatever the
+value.}
 }
 \value{
 A `tavio_result`: a list with the data frames `aggregated` (one
@@ -122,8 +124,10 @@ without a CRS; given with a CRS, it must agree with it. Missing values
 values.
 
 Conditions of the run that do not stop it become R warnings. A long run
-shows a progress bar in interactive sessions (unless
-`options(tavio.progress = FALSE)`) and ends cleanly on an interrupt.
+shows a progress bar on the console in interactive sessions
+(`options(tavio.progress = FALSE)` turns it off, `TRUE` shows it in any
+session) and ends cleanly on an interrupt (Ctrl-C or Esc) after its
+current sample.
 }
 \examples{
 result <- tavio_analyse(meuse_plots, distances = c(100, 200, 400),

@@ -190,11 +190,73 @@ struct AggregatedColumns {
   }
 };
 
+// The samples' long form: one row per plot of a reported sample, a pair's
+// predictor row before its response row; Plot-Buffer data give one row per
+// plot, role "plot", with its response as the value.
+struct SampleColumns {
+  std::vector<int> constraint;
+  std::vector<double> distance;
+  std::vector<std::string> sample_type;
+  std::vector<int> run, position;
+  std::vector<std::string> role, plot_id;
+  std::vector<double> value;
+
+  void add(const tavio::IterationView& view, std::uint16_t run_number) {
+    const bool buffers = view.getPlotSetType() == tavio::PlotSetType::kPlotBuffer;
+    const auto& predictors = view.getSelectedPlots(tavio::PlotRole::kPredictor);
+    if (buffers) {
+      for (std::size_t k = 0; k < predictors.size(); ++k) {
+        addRow(view, run_number, static_cast<int>(k + 1), "plot", *predictors[k],
+               predictors[k]->getResponseVariable(0));
+      }
+      return;
+    }
+    // As many pairs as the regression took, as in the raw file's plot columns.
+    const auto& responses = view.getSelectedPlots(tavio::PlotRole::kResponse);
+    const std::size_t pairs =
+        std::min({static_cast<std::size_t>(std::max(view.getNumberOfSelectedPlots(), 0)),
+                  predictors.size(), responses.size()});
+    for (std::size_t k = 0; k < pairs; ++k) {
+      const tavio::Plot& predictor = *predictors[k];
+      const int at = static_cast<int>(k + 1);
+      addRow(view, run_number, at, "predictor", predictor, predictor.getPredictorVariable(0));
+      const tavio::Plot& response = *responses[k];
+      addRow(view, run_number, at, "response", response, response.getResponseVariable(0));
+    }
+  }
+
+  Rcpp::List toR() const {
+    return Rcpp::List::create(
+        Rcpp::Named("constraint") = Rcpp::wrap(constraint),
+        Rcpp::Named("distance") = Rcpp::wrap(distance),
+        Rcpp::Named("sample_type") = Rcpp::wrap(sample_type), Rcpp::Named("run") = Rcpp::wrap(run),
+        Rcpp::Named("position") = Rcpp::wrap(position), Rcpp::Named("role") = Rcpp::wrap(role),
+        Rcpp::Named("plot_id") = Rcpp::wrap(plot_id), Rcpp::Named("value") = Rcpp::wrap(value));
+  }
+
+ private:
+  void addRow(const tavio::IterationView& view, std::uint16_t run_number, int at,
+              std::string_view plot_role, const tavio::Plot& plot, const tavio::Variable& v) {
+    const tavio::DistanceConstraint* drawn = view.getConstraint();
+    constraint.push_back(view.getConstraintNumber());
+    distance.push_back(drawn == nullptr ? NA_REAL : value_or_na(drawn->getDistance()));
+    sample_type.emplace_back(drawn == nullptr ? "NA" : sample_type_name(drawn->getSampleType()));
+    run.push_back(run_number);
+    position.push_back(at);
+    role.emplace_back(plot_role);
+    plot_id.push_back(plot.getId());
+    value.push_back(value_or_na(v.getValue()));
+  }
+};
+
 // Keeps every piece a run hands on, in C++ containers only.
 class CollectingSink final : public tavio::ResultSink {
  public:
   void rawRow(const tavio::IterationView& iteration, std::uint16_t run) override {
     raw_.add(iteration, run);
+  }
+  void sampleDrawn(const tavio::IterationView& iteration, std::uint16_t run) override {
+    samples_.add(iteration, run);
   }
   void aggregatedRow(const tavio::AggregatedRow& row) override { aggregated_.add(row); }
   void warning(std::string_view text) override { warnings_.emplace_back(text); }
@@ -207,6 +269,7 @@ class CollectingSink final : public tavio::ResultSink {
  private:
   RawColumns raw_;
   AggregatedColumns aggregated_;
+  SampleColumns samples_;
   std::vector<std::string> warnings_;
   std::string record_;
 };
@@ -274,6 +337,7 @@ SEXP record_to_r(const std::string& json) {
 Rcpp::List CollectingSink::toR() const {
   return Rcpp::List::create(Rcpp::Named("raw") = raw_.toR(),
                             Rcpp::Named("aggregated") = aggregated_.toR(),
+                            Rcpp::Named("samples") = samples_.toR(),
                             Rcpp::Named("warnings") = Rcpp::wrap(warnings_),
                             Rcpp::Named("record") = record_to_r(record_));
 }

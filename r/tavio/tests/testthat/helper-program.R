@@ -96,26 +96,60 @@ as_file_text <- function(values) {
   text
 }
 
-# Every column of `file` that `table` has too agrees to all written digits;
-# M and B, which the raw file writes as single-precision numbers with six
-# decimals, agree to that precision.
+# A regression coefficient as the raw file writes it: rounded to single
+# precision, then six decimals; INVALID for NA or beyond single precision.
+as_coefficient_text <- function(values) {
+  single <- readBin(writeBin(as.double(values), raw(), size = 4L), "double", size = 4L,
+                    n = length(values))
+  text <- sprintf("%.6f", single)
+  text[!is.finite(single)] <- "INVALID"
+  text
+}
+
+# Every column of `file` that `table` has too agrees to all written digits.
 expect_same_as_file <- function(table, file) {
   testthat::expect_equal(nrow(table), nrow(file))
   shared <- intersect(names(file), names(table))
   testthat::expect_gt(length(shared), 5L)
   for (column in shared) {
-    if (column %in% c("M", "B")) {
-      file_values <- suppressWarnings(as.numeric(file[[column]]))
-      testthat::expect_equal(is.na(table[[column]]), is.na(file_values), label = column)
-      testthat::expect_equal(table[[column]], file_values, tolerance = 1e-6, label = column)
-    } else {
-      testthat::expect_identical(as_file_text(table[[column]]), file[[column]], label = column)
-    }
+    text <- if (column %in% c("M", "B")) as_coefficient_text else as_file_text
+    testthat::expect_identical(text(table[[column]]), file[[column]], label = column)
   }
 }
 
-expect_result_matches_program <- function(result, dir, moran = FALSE) {
-  expect_same_as_file(result$raw, read_result(dir, "results_raw.csv"))
+# The samples' long form lists, per sample, the plots of the raw file's plot
+# columns P_1, P_2, ...: "P_<id>/R_<id>" for the pairs of Plot-Plot data, the
+# plot ids of Plot-Buffer data (`pairs = FALSE`, where the predictor plots'
+# ids are compared).
+expect_samples_match_file <- function(samples, file, pairs) {
+  taken <- samples[samples$role != "response", ]
+  text <- taken$plot_id
+  if (pairs) text <- paste0("P_", text, "/R_", samples$plot_id[samples$role == "response"])
+  sample_key <- paste(as_file_text(taken$distance), taken$run)
+  listed <- vapply(split(text, factor(sample_key, levels = unique(sample_key))), paste, "",
+                   collapse = ",")
+  plot_columns <- file[grep("^P_[0-9]+$", names(file))]
+  in_file <- apply(plot_columns, 1L, function(row) paste(row[!is.na(row)], collapse = ","))
+  expected <- unname(listed[paste(file$C_VALUE, file$RUN)])
+  expected[is.na(expected)] <- ""
+  testthat::expect_identical(expected, unname(in_file))
+}
+
+expect_result_matches_program <- function(result, dir, moran = FALSE,
+                                          pairs = any(result$samples$role == "response")) {
+  raw_file <- read_result(dir, "results_raw.csv")
+  expect_same_as_file(result$raw, raw_file)
+  expect_samples_match_file(result$samples, raw_file, pairs)
   expect_same_as_file(result$aggregated, read_result(dir, "results_aggr.csv"))
   if (moran) expect_same_as_file(result$moran, read_result(dir, "results_moran.csv"))
+}
+
+# tavio_run_config on the configuration the program ran in `dir` gives the
+# program's files too.
+expect_config_matches_program <- function(dir, moran = FALSE) {
+  old <- setwd(dir)
+  on.exit(setwd(old))
+  result <- tavio_run_config("tavio.xml")
+  expect_result_matches_program(result, dir, moran = moran)
+  result
 }

@@ -68,3 +68,13 @@ test_that("a fault of the run is a tavio_error with the library's text", {
   expect_error(tavio_run_config(tempfile(fileext = ".xml")), "^TavioException: ",
                class = "tavio_error")
 })
+
+test_that("settings this version cannot run are refused by name", {
+  plots <- generated_plots(20)
+  expect_error(analyse_quickly(plots, scale_of_effect = TRUE), "scale_of_effect = TRUE",
+               fixed = TRUE, class = "tavio_error")
+  expect_error(analyse_quickly(plots, functional_stability = list(test = "nested")),
+               "functional_stability$test = \"nested\"", fixed = TRUE, class = "tavio_error")
+  expect_error(analyse_quickly(plots, threads = 0), "threads must be", class = "tavio_error")
+  expect_s3_class(analyse_quickly(plots, threads = 2), "tavio_result")
+})

@@ -22,22 +22,27 @@ test_that("two plot sets paired in order give the program's raw, aggregated and 
                           functional_stability = fs)
   expect_result_matches_program(result, dir, moran = TRUE)
   expect_true(all(c("FS_PERC", "FS_OBS", "ORDER_3") %in% names(result$aggregated)))
-
-  old <- setwd(dir)
-  on.exit(setwd(old))
-  from_config <- tavio_run_config("tavio.xml")
-  expect_result_matches_program(from_config, dir, moran = TRUE)
+  from_config <- expect_config_matches_program(dir, moran = TRUE)
   expect_equal(from_config$record$seed, 7)
 })
 
-test_that("co-located plots paired by id give the program's files", {
+# Co-located plots, for the program, are Plot-Buffer data from coordinates
+# with a single buffer: one set of plots, each with its predictor and its
+# response.
+test_that("co-located plots paired by id give the program's one-buffer files", {
   plots <- generated_plots(90, seed = 21)
-  dir <- run_program(plot_plot_files(plots, plots),
-                     configuration("Plot-Plot", plot_plot_inputs, c(30, 90), 50, 20, 3,
-                                   sample_type = "inside", pairing = "id"))
-  result <- tavio_analyse(plots, c(30, 90), type = "inside", iterations = 50, max_plots = 20,
-                          seed = 3)
-  expect_result_matches_program(result, dir)
+  files <- list(coordinates.csv = capture_rows(plots[c("id", "x", "y")]),
+                predictors.csv = c("ID;1", capture_rows(plots[c("id", "predictor")])),
+                responses.csv = capture_rows(plots[c("id", "response")]))
+  inputs <- list(Plot_Coordinates = "coordinates.csv", Predictor_Variables = "predictors.csv",
+                 Response_Variables = "responses.csv")
+  for (type in c("inside", "outside")) {
+    dir <- run_program(files, configuration("Plot-Buffer", inputs, c(30, 90), 50, 20, 3,
+                                            sample_type = type, moran = TRUE))
+    result <- tavio_analyse(plots, c(30, 90), type = type, iterations = 50, max_plots = 20,
+                            seed = 3, moran = TRUE)
+    expect_result_matches_program(result, dir, moran = TRUE, pairs = FALSE)
+  }
 })
 
 test_that("plot-buffer data from coordinates give the program's files", {
@@ -57,6 +62,8 @@ test_that("plot-buffer data from coordinates give the program's files", {
   result <- tavio_analyse(plots, c(60, 200, 500), iterations = 40, max_plots = 12, seed = 9,
                           buffers = radii)
   expect_result_matches_program(result, dir)
+  expect_setequal(unique(result$samples$role), "plot")
+  expect_config_matches_program(dir)
 })
 
 test_that("an sf object in longitude and latitude gives the program's lonlat files", {
@@ -77,4 +84,5 @@ test_that("an sf object in longitude and latitude gives the program's lonlat fil
                           seed = 5, responses = as_sf(responses))
   expect_result_matches_program(result, dir)
   expect_equal(result$record$coordinates, "lonlat")
+  expect_config_matches_program(dir)
 })

@@ -82,3 +82,22 @@ test_that("summary, print, plot and as.data.frame show the result", {
   expect_error(as.data.frame(small_result(), table = "moran"), "no moran table",
                class = "tavio_error")
 })
+
+test_that("the package writes no file: no result, no record and no log", {
+  plots <- generated_plots(40, seed = 61)
+  dir <- tempfile("tavio-files")
+  dir.create(dir)
+  old <- setwd(dir)
+  on.exit(setwd(old))
+  writeLines(capture_rows(plots[c("id", "x", "y", "predictor")]), "p.csv")
+  writeLines(capture_rows(plots[c("id", "x", "y", "response")]), "r.csv")
+  writeLines(configuration("Plot-Plot", list(Predictor_Variables = "p.csv",
+                                             Response_Variables = "r.csv"),
+                           c(50, 150), 20, 8, 1, moran = TRUE), "tavio.xml")
+  before <- list.files(all.files = TRUE, recursive = TRUE)
+  tavio_run_config("tavio.xml")
+  tavio_analyse(plots, c(50, 150), iterations = 20, max_plots = 8, seed = 1)
+  tavio_thin(plots, 100, seed = 1)
+  expect_error(tavio_run_config("missing.xml"), class = "tavio_error")
+  expect_identical(list.files(all.files = TRUE, recursive = TRUE), before)
+})
