@@ -190,63 +190,117 @@ struct AggregatedColumns {
   }
 };
 
+// Numbers the distinct plots that the samples hold, per plot list, and keeps
+// their ids: a row of the long form holds a number, and each id is copied
+// once, however many samples take its plot.
+class PlotNumbers {
+ public:
+  int number(const tavio::PlotList& list, const tavio::Plot& plot) {
+    std::vector<int>& numbers = numbersOf(list);
+    int& number = numbers[plot.getIndex()];
+    if (number < 0) {
+      number = static_cast<int>(ids_.size());
+      ids_.push_back(plot.getId());
+    }
+    return number;
+  }
+
+  const std::vector<std::string>& ids() const { return ids_; }
+
+ private:
+  // The numbers of the plots of `list` by stable number, -1 for a plot no
+  // sample took yet. A run has at most two lists, which live as long as it.
+  std::vector<int>& numbersOf(const tavio::PlotList& list) {
+    for (auto& [known, numbers] : lists_) {
+      if (known == &list) return numbers;
+    }
+    return lists_.emplace_back(&list, std::vector<int>(list.size(), -1)).second;
+  }
+
+  std::vector<std::pair<const tavio::PlotList*, std::vector<int>>> lists_;
+  std::vector<std::string> ids_;
+};
+
+// A character vector of texts[codes[i]]: every element shares the CHARSXP
+// of its text instead of making its own.
+template <typename Code>
+Rcpp::CharacterVector coded_texts(const std::vector<Code>& codes,
+                                  const Rcpp::CharacterVector& texts) {
+  Rcpp::CharacterVector out(static_cast<R_xlen_t>(codes.size()));
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    SET_STRING_ELT(out, static_cast<R_xlen_t>(i),
+                   STRING_ELT(texts, static_cast<R_xlen_t>(codes[i])));
+  }
+  return out;
+}
+
 // The samples' long form: one row per plot of a reported sample, a pair's
 // predictor row before its response row; Plot-Buffer data give one row per
 // plot, role "plot", with its response as the value.
-struct SampleColumns {
-  std::vector<int> constraint;
-  std::vector<double> distance;
-  std::vector<std::string> sample_type;
-  std::vector<int> run, position;
-  std::vector<std::string> role, plot_id;
-  std::vector<double> value;
-
+class SampleColumns {
+ public:
   void add(const tavio::IterationView& view, std::uint16_t run_number) {
-    const bool buffers = view.getPlotSetType() == tavio::PlotSetType::kPlotBuffer;
     const auto& predictors = view.getSelectedPlots(tavio::PlotRole::kPredictor);
-    if (buffers) {
+    const tavio::PlotList& predictor_list = view.getPlots(tavio::PlotRole::kPredictor);
+    if (view.getPlotSetType() == tavio::PlotSetType::kPlotBuffer) {
       for (std::size_t k = 0; k < predictors.size(); ++k) {
-        addRow(view, run_number, static_cast<int>(k + 1), "plot", *predictors[k],
+        addRow(view, run_number, k, Role::kPlot, predictor_list, *predictors[k],
                predictors[k]->getResponseVariable(0));
       }
       return;
     }
     // As many pairs as the regression took, as in the raw file's plot columns.
     const auto& responses = view.getSelectedPlots(tavio::PlotRole::kResponse);
+    const tavio::PlotList& response_list = view.getPlots(tavio::PlotRole::kResponse);
     const std::size_t pairs =
         std::min({static_cast<std::size_t>(std::max(view.getNumberOfSelectedPlots(), 0)),
                   predictors.size(), responses.size()});
     for (std::size_t k = 0; k < pairs; ++k) {
-      const tavio::Plot& predictor = *predictors[k];
-      const int at = static_cast<int>(k + 1);
-      addRow(view, run_number, at, "predictor", predictor, predictor.getPredictorVariable(0));
-      const tavio::Plot& response = *responses[k];
-      addRow(view, run_number, at, "response", response, response.getResponseVariable(0));
+      addRow(view, run_number, k, Role::kPredictor, predictor_list, *predictors[k],
+             predictors[k]->getPredictorVariable(0));
+      addRow(view, run_number, k, Role::kResponse, response_list, *responses[k],
+             responses[k]->getResponseVariable(0));
     }
   }
 
   Rcpp::List toR() const {
+    const Rcpp::CharacterVector sample_types = {"OUTSIDE", "INSIDE"};
+    const Rcpp::CharacterVector roles = {"predictor", "response", "plot"};
     return Rcpp::List::create(
-        Rcpp::Named("constraint") = Rcpp::wrap(constraint),
-        Rcpp::Named("distance") = Rcpp::wrap(distance),
-        Rcpp::Named("sample_type") = Rcpp::wrap(sample_type), Rcpp::Named("run") = Rcpp::wrap(run),
-        Rcpp::Named("position") = Rcpp::wrap(position), Rcpp::Named("role") = Rcpp::wrap(role),
-        Rcpp::Named("plot_id") = Rcpp::wrap(plot_id), Rcpp::Named("value") = Rcpp::wrap(value));
+        Rcpp::Named("constraint") = Rcpp::wrap(constraint_),
+        Rcpp::Named("distance") = Rcpp::wrap(distance_),
+        Rcpp::Named("sample_type") = coded_texts(inside_, sample_types),
+        Rcpp::Named("run") = Rcpp::wrap(run_), Rcpp::Named("position") = Rcpp::wrap(position_),
+        Rcpp::Named("role") = coded_texts(role_, roles),
+        Rcpp::Named("plot_id") = coded_texts(plot_, Rcpp::wrap(plots_.ids())),
+        Rcpp::Named("value") = Rcpp::wrap(value_));
   }
 
  private:
-  void addRow(const tavio::IterationView& view, std::uint16_t run_number, int at,
-              std::string_view plot_role, const tavio::Plot& plot, const tavio::Variable& v) {
+  enum class Role : std::uint8_t { kPredictor, kResponse, kPlot };
+
+  void addRow(const tavio::IterationView& view, std::uint16_t run_number, std::size_t k,
+              Role role, const tavio::PlotList& list, const tavio::Plot& plot,
+              const tavio::Variable& variable) {
     const tavio::DistanceConstraint* drawn = view.getConstraint();
-    constraint.push_back(view.getConstraintNumber());
-    distance.push_back(drawn == nullptr ? NA_REAL : value_or_na(drawn->getDistance()));
-    sample_type.emplace_back(drawn == nullptr ? "NA" : sample_type_name(drawn->getSampleType()));
-    run.push_back(run_number);
-    position.push_back(at);
-    role.emplace_back(plot_role);
-    plot_id.push_back(plot.getId());
-    value.push_back(value_or_na(v.getValue()));
+    constraint_.push_back(view.getConstraintNumber());
+    distance_.push_back(drawn == nullptr ? NA_REAL : value_or_na(drawn->getDistance()));
+    inside_.push_back(drawn != nullptr && drawn->getSampleType() == tavio::SampleType::INSIDE);
+    run_.push_back(run_number);
+    position_.push_back(static_cast<int>(k + 1));
+    role_.push_back(role);
+    plot_.push_back(plots_.number(list, plot));
+    value_.push_back(value_or_na(variable.getValue()));
   }
+
+  std::vector<int> constraint_;
+  std::vector<double> distance_;
+  std::vector<std::uint8_t> inside_;
+  std::vector<int> run_, position_;
+  std::vector<Role> role_;
+  std::vector<int> plot_;
+  std::vector<double> value_;
+  PlotNumbers plots_;
 };
 
 // Keeps every piece a run hands on, in C++ containers only.
