@@ -63,6 +63,15 @@ test_that("thinning an sf object gives one sf object per sample", {
   expect_identical(samples[[1L]]$id, from_table$id[from_table$rep == 1L])
 })
 
+test_that("a thinned sample may hold more than 65,535 plots", {
+  side <- 300L
+  grid <- data.frame(id = seq_len(side * side), x = rep(seq_len(side), side),
+                     y = rep(seq_len(side), each = side))
+  kept <- tavio_thin(grid, 0.5, seed = 1)
+  expect_equal(nrow(kept), side * side)
+  expect_setequal(kept$id, grid$id)
+})
+
 test_that("thinning refuses bad arguments", {
   plots <- generated_plots(10)
   expect_error(tavio_thin(plots, -1), "distance must be", class = "tavio_error")
