@@ -58,22 +58,26 @@
 #' @param moran_weights `"inverse"` (1/d) or `"inverse_squared"` (1/d²).
 #' @param functional_stability `NULL` (off) or a list with the elements
 #'   `max_order` (1 to 5, default 3), `percentage` (1 to 100, default 100)
-#'   and `test` (`"documented"`; `"nested"` is refused by this version).
+#'   and `test` (`"documented"`, the order's own F test, or `"nested"`, the
+#'   partial F test of each order against the one below).
 #' @param duplicates May a sample repeat an earlier one of its distance?
 #' @param retrials Trials beyond the first before a repeated sample stops
 #'   the run (when `duplicates` is `FALSE`).
 #' @param unique Forbid a plot to appear in two samples of a distance.
 #' @param report_zero_regressions Keep samples with fewer than two plots or a
 #'   fitted line of exactly zero in the results.
-#' @param scale_of_effect With buffers: fit every sample with every buffer's
-#'   predictor too. `TRUE` is refused by this version.
+#' @param scale_of_effect With buffers (two or more): fit every sample with
+#'   every buffer's predictor too, giving the table `scale` and the
+#'   aggregated scale-of-effect columns.
 #' @param threads `NULL` (every processor) or the number of threads, 1 to
 #'   1024. This version draws the samples on one thread, whatever the
 #'   value.
 #'
 #' @return A `tavio_result`: a list with the data frames `aggregated` (one
 #'   row per distance), `raw` (one row per sample), `moran` (one row per
-#'   sample, `NULL` when `moran` is off) and `samples` (one row per plot of
+#'   sample, `NULL` when `moran` is off), `scale` (one row per sample: its
+#'   fit on every buffer radius and the best radius, `NULL` when
+#'   `scale_of_effect` is off) and `samples` (one row per plot of
 #'   a sample: constraint, distance, sample_type, run, position, role,
 #'   plot_id, value), under the column names of the program's result files,
 #'   and `record`, the run record as a list.
@@ -120,13 +124,6 @@ tavio_analyse <- function(plots, distances, type = c("outside", "inside"), itera
     scale_of_effect = flag_argument(scale_of_effect, "scale_of_effect"),
     threads = if (is.null(threads)) 0L else count_argument(threads, "threads", 1, 1024)
   )
-  # The library core does not take these settings yet.
-  if (settings$scale_of_effect) {
-    tavio_abort("scale_of_effect = TRUE is not available in this version of tavio")
-  }
-  if (fs$test != "documented") {
-    tavio_abort("functional_stability$test = \"nested\" is not available in this version of tavio")
-  }
   data <- analysis_data(plots, responses, buffers, id, x, y, predictor, response, coordinates)
   settings$data_kind <- data$kind
   settings$coordinates <- data$coordinates
@@ -211,6 +208,13 @@ seed_argument <- function(seed) {
   as.double(seed)
 }
 
+test_argument <- function(test) {
+  if (!is.character(test) || length(test) != 1L || !test %in% c("documented", "nested")) {
+    tavio_abort("functional_stability$test must be \"documented\" or \"nested\"")
+  }
+  test
+}
+
 # The functional-stability settings from NULL or a list of max_order,
 # percentage and test.
 functional_stability_settings <- function(functional_stability) {
@@ -224,5 +228,5 @@ functional_stability_settings <- function(functional_stability) {
   list(enabled = TRUE,
        max_order = count_argument(fs$max_order, "functional_stability$max_order", 1, 5),
        percentage = count_argument(fs$percentage, "functional_stability$percentage", 1, 100),
-       test = match.arg(fs$test, c("documented", "nested")))
+       test = test_argument(fs$test))
 }

@@ -110,7 +110,7 @@ plot.tavio_result <- function(x, statistic = "R-SQUARE", ...) {
 #'
 #' @param x A `tavio_result`.
 #' @param row.names,optional Not used.
-#' @param table `"aggregated"`, `"raw"`, `"moran"` or `"samples"`.
+#' @param table `"aggregated"`, `"raw"`, `"moran"`, `"scale"` or `"samples"`.
 #' @param ... Not used.
 #' @return The data frame.
 #' @examples
@@ -119,7 +119,8 @@ plot.tavio_result <- function(x, statistic = "R-SQUARE", ...) {
 #' head(as.data.frame(result, table = "raw"))
 #' @export
 as.data.frame.tavio_result <- function(x, row.names = NULL, optional = FALSE,
-                                       table = c("aggregated", "raw", "moran", "samples"), ...) {
+                                       table = c("aggregated", "raw", "moran", "scale", "samples"),
+                                       ...) {
   table <- match.arg(table)
   if (is.null(x[[table]])) tavio_abort(sprintf("the result has no %s table", table))
   x[[table]]

@@ -26,6 +26,13 @@ moran_table <- function(raw) {
                          "I", "E_I", "VAR_I", "Z", "P")])
 }
 
+# The scale-of-effect table: the raw table's RUN and constraint columns, then
+# the fits on every radius; NULL when the run had no scale of effect.
+scale_table <- function(raw, scale) {
+  if (is.null(scale)) return(NULL)
+  columns_to_frame(c(raw[c("RUN", "CONSTR", "S_TYPE", "C_VALUE", "C_MULTIP", "C_MVALUE")], scale))
+}
+
 samples_table <- function(samples) {
   if (is.null(samples)) {
     samples <- list(constraint = integer(), distance = double(), sample_type = character(),
@@ -46,6 +53,7 @@ tavio_result <- function(out, settings) {
          raw = raw_table(out$raw, settings$duplicates, settings$unique,
                          settings$functional_stability),
          moran = if (settings$moran) moran_table(out$raw) else NULL,
+         scale = scale_table(out$raw, out$scale),
          samples = samples_table(out$samples),
          record = out$record),
     class = "tavio_result"

@@ -17,7 +17,7 @@
 
 \item{row.names, optional}{Not used.}
 
-\item{table}{`"aggregated"`, `"raw"`, `"moran"` or `"samples"`.}
+\item{table}{`"aggregated"`, `"raw"`, `"moran"`, `"scale"` or `"samples"`.}
 
 \item{...}{Not used.}
 }

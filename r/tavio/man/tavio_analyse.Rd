@@ -68,7 +68,8 @@ or sf object with the columns `id`, `x`, `y` and `response`).}
 
 \item{functional_stability}{`NULL` (off) or a list with the elements
 `max_order` (1 to 5, default 3), `percentage` (1 to 100, default 100)
-and `test` (`"documented"`; `"nested"` is refused by this version).}
+and `test` (`"documented"`, the order's own F test, or `"nested"`, the
+partial F test of each order against the one below).}
 
 \item{duplicates}{May a sample repeat an earlier one of its distance?}
 
@@ -80,8 +81,9 @@ the run (when `duplicates` is `FALSE`).}
 \item{report_zero_regressions}{Keep samples with fewer than two plots or a
 fitted line of exactly zero in the results.}
 
-\item{scale_of_effect}{With buffers: fit every sample with every buffer's
-predictor too. `TRUE` is refused by this version.}
+\item{scale_of_effect}{With buffers (two or more): fit every sample with
+every buffer's predictor too, giving the table `scale` and the
+aggregated scale-of-effect columns.}
 
 \item{threads}{`NULL` (every processor) or the number of threads, 1 to
 1024. This version draws the samples on one thread, whatever the
@@ -90,7 +92,9 @@ value.}
 \value{
 A `tavio_result`: a list with the data frames `aggregated` (one
   row per distance), `raw` (one row per sample), `moran` (one row per
-  sample, `NULL` when `moran` is off) and `samples` (one row per plot of
+  sample, `NULL` when `moran` is off), `scale` (one row per sample: its
+  fit on every buffer radius and the best radius, `NULL` when
+  `scale_of_effect` is off) and `samples` (one row per plot of
   a sample: constraint, distance, sample_type, run, position, role,
   plot_id, value), under the column names of the program's result files,
   and `record`, the run record as a list.

@@ -31,6 +31,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/unset.h"
+#include "observers/scale_of_effect_observer.h"
+#include "statistics/scale_fit.h"
 #include "tavio/tavio.h"
 
 namespace {
@@ -190,6 +192,58 @@ struct AggregatedColumns {
   }
 };
 
+// The scale-of-effect values of every raw row: for each buffer radius r the
+// slope M_r, the R-square RR_r and the AIC AIC_r, then BEST, the radius of
+// least AIC. The R side puts the raw table's RUN and constraint columns
+// before them. Empty when no sample had a scale of effect (the setting off).
+class ScaleColumns {
+ public:
+  void add(const tavio::ScaleOfEffect* scale) {
+    if (scale != nullptr && radii_.empty() && !scale->radii.empty()) start(scale->radii);
+    ++rows_;
+    if (radii_.empty()) return;
+    const bool fitted = scale != nullptr && scale->fits.size() == radii_.size();
+    for (std::size_t r = 0; r < radii_.size(); ++r) {
+      const tavio::RadiusFit fit = fitted ? scale->fits[r] : tavio::RadiusFit{};
+      values_[3 * r].push_back(value_or_na(fit.slope));
+      values_[3 * r + 1].push_back(value_or_na(fit.r_square));
+      values_[3 * r + 2].push_back(value_or_na(fit.aic));
+    }
+    best_.push_back(fitted && scale->best ? radii_[*scale->best] : NA_REAL);
+  }
+
+  SEXP toR() const {
+    if (radii_.empty()) return R_NilValue;
+    Rcpp::List out;
+    Rcpp::CharacterVector names;
+    for (std::size_t r = 0; r < radii_.size(); ++r) {
+      const char* prefixes[] = {"M_", "RR_", "AIC_"};
+      for (std::size_t k = 0; k < 3; ++k) {
+        out.push_back(Rcpp::wrap(values_[3 * r + k]));
+        names.push_back(tavio::radius_column(prefixes[k], radii_[r]));
+      }
+    }
+    out.push_back(Rcpp::wrap(best_));
+    names.push_back("BEST");
+    out.attr("names") = names;
+    return out;
+  }
+
+ private:
+  // The radii of the first sample with a scale of effect; the rows before
+  // it get NA.
+  void start(const std::vector<double>& radii) {
+    radii_ = radii;
+    values_.assign(3 * radii_.size(), std::vector<double>(rows_, NA_REAL));
+    best_.assign(rows_, NA_REAL);
+  }
+
+  std::size_t rows_ = 0;
+  std::vector<double> radii_;
+  std::vector<std::vector<double>> values_;
+  std::vector<double> best_;
+};
+
 // Numbers the distinct plots that the samples hold, per plot list, and keeps
 // their ids: a row of the long form holds a number, and each id is copied
 // once, however many samples take its plot.
@@ -308,6 +362,7 @@ class CollectingSink final : public tavio::ResultSink {
  public:
   void rawRow(const tavio::IterationView& iteration, std::uint16_t run) override {
     raw_.add(iteration, run);
+    scale_.add(iteration.getScaleOfEffect());
   }
   void sampleDrawn(const tavio::IterationView& iteration, std::uint16_t run) override {
     samples_.add(iteration, run);
@@ -322,6 +377,7 @@ class CollectingSink final : public tavio::ResultSink {
 
  private:
   RawColumns raw_;
+  ScaleColumns scale_;
   AggregatedColumns aggregated_;
   SampleColumns samples_;
   std::vector<std::string> warnings_;
@@ -389,7 +445,7 @@ SEXP record_to_r(const std::string& json) {
 }
 
 Rcpp::List CollectingSink::toR() const {
-  return Rcpp::List::create(Rcpp::Named("raw") = raw_.toR(),
+  return Rcpp::List::create(Rcpp::Named("raw") = raw_.toR(), Rcpp::Named("scale") = scale_.toR(),
                             Rcpp::Named("aggregated") = aggregated_.toR(),
                             Rcpp::Named("samples") = samples_.toR(),
                             Rcpp::Named("warnings") = Rcpp::wrap(warnings_),
@@ -502,6 +558,10 @@ tavio::RunSettings run_settings(const Rcpp::List& s) {
   settings.statistics.functional_stability = setting<bool>(s, "functional_stability");
   settings.statistics.maximum_order = static_cast<std::uint16_t>(setting<int>(s, "max_order"));
   settings.statistics.percentage = static_cast<std::uint16_t>(setting<int>(s, "percentage"));
+  settings.statistics.functional_stability_test =
+      setting<std::string>(s, "test") == "nested" ? tavio::FunctionalStabilityTest::kNested
+                                                  : tavio::FunctionalStabilityTest::kDocumented;
+  settings.statistics.scale_of_effect = setting<bool>(s, "scale_of_effect");
   settings.statistics.moran = setting<bool>(s, "moran");
   settings.statistics.moran_weights = setting<std::string>(s, "moran_weights") == "inverse_squared"
                                           ? tavio::SpatialWeights::kInverseDistanceSquared

@@ -35,7 +35,8 @@ configuration <- function(type, input_files, distances, iterations, max_plots, s
   } else {
     element("FunctionalStability", paste0(
       element("Enable", "yes"), element("Maximum_Order", functional_stability$max_order),
-      element("Percentage_Of_Runs", functional_stability$percentage)))
+      element("Percentage_Of_Runs", functional_stability$percentage),
+      if (!is.null(functional_stability$test)) element("Test", functional_stability$test)))
   }
   c("<Tavio><Configuration>",
     element("Number_Of_Iterations", iterations),
@@ -140,6 +141,9 @@ expect_result_matches_program <- function(result, dir, moran = FALSE,
   raw_file <- read_result(dir, "results_raw.csv")
   expect_same_as_file(result$raw, raw_file)
   expect_samples_match_file(result$samples, raw_file, pairs)
+  scale_file <- file.path(dir, "results_scale.csv")
+  testthat::expect_identical(is.null(result$scale), !file.exists(scale_file))
+  if (!is.null(result$scale)) expect_same_as_file(result$scale, read_result(dir, "results_scale.csv"))
   expect_same_as_file(result$aggregated, read_result(dir, "results_aggr.csv"))
   if (moran) expect_same_as_file(result$moran, read_result(dir, "results_moran.csv"))
 }

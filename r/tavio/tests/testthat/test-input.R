@@ -69,12 +69,15 @@ test_that("a fault of the run is a tavio_error with the library's text", {
                class = "tavio_error")
 })
 
-test_that("settings this version cannot run are refused by name", {
+test_that("settings that do not fit the data are refused", {
   plots <- generated_plots(20)
-  expect_error(analyse_quickly(plots, scale_of_effect = TRUE), "scale_of_effect = TRUE",
-               fixed = TRUE, class = "tavio_error")
-  expect_error(analyse_quickly(plots, functional_stability = list(test = "nested")),
-               "functional_stability$test = \"nested\"", fixed = TRUE, class = "tavio_error")
+  expect_error(analyse_quickly(plots, scale_of_effect = TRUE),
+               "the scale of effect needs Plot-Buffer data", class = "tavio_error")
+  plots$b2 <- plots$predictor + 1
+  expect_error(analyse_quickly(plots, buffers = c(predictor = 10), scale_of_effect = TRUE),
+               "needs two or more buffer radii", class = "tavio_error")
+  expect_error(analyse_quickly(plots, functional_stability = list(test = "other")),
+               "functional_stability$test must be", fixed = TRUE, class = "tavio_error")
   expect_error(analyse_quickly(plots, threads = 0), "threads must be", class = "tavio_error")
   expect_s3_class(analyse_quickly(plots, threads = 2), "tavio_result")
 })

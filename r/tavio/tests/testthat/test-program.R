@@ -45,7 +45,7 @@ test_that("co-located plots paired by id give the program's one-buffer files", {
   }
 })
 
-test_that("plot-buffer data from coordinates give the program's files", {
+test_that("plot-buffer data with the scale of effect and the nested test give the program's files", {
   plots <- generated_plots(70, seed = 31)
   radii <- c(b50 = 50, b150 = 150, b400 = 400)
   for (k in seq_along(radii)) {
@@ -58,10 +58,15 @@ test_that("plot-buffer data from coordinates give the program's files", {
     responses.csv = capture_rows(plots[c("id", "response")]))
   inputs <- list(Plot_Coordinates = "coordinates.csv", Predictor_Variables = "predictors.csv",
                  Response_Variables = "responses.csv")
-  dir <- run_program(files, configuration("Plot-Buffer", inputs, c(60, 200, 500), 40, 12, 9))
+  fs <- list(max_order = 2L, percentage = 100L, test = "nested")
+  dir <- run_program(files, configuration("Plot-Buffer", inputs, c(60, 200, 500), 40, 12, 9,
+                                          functional_stability = fs,
+                                          extra = "<ScaleOfEffect><Enable>yes</Enable></ScaleOfEffect>"))
   result <- tavio_analyse(plots, c(60, 200, 500), iterations = 40, max_plots = 12, seed = 9,
-                          buffers = radii)
+                          buffers = radii, functional_stability = fs, scale_of_effect = TRUE)
   expect_result_matches_program(result, dir)
+  expect_named(result$scale, c("RUN", "CONSTR", "S_TYPE", "C_VALUE", "C_MULTIP", "C_MVALUE",
+                               paste0(c("M_", "RR_", "AIC_"), rep(radii, each = 3)), "BEST"))
   expect_setequal(unique(result$samples$role), "plot")
   expect_config_matches_program(dir)
 })
