@@ -8,7 +8,7 @@
   x,
   row.names = NULL,
   optional = FALSE,
-  table = c("aggregated", "raw", "moran", "samples"),
+  table = c("aggregated", "raw", "moran", "scale", "samples"),
   ...
 )
 }
