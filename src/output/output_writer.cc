@@ -137,7 +137,10 @@ OutputWriter::OutputWriter(const RunSettings& settings, std::vector<RunFile> inp
       time_stamp_(settings.output.time_stamp),
       statistics_(settings.statistics.enabled),
       write_plots_(settings.output.write_plots),
+      write_plots_layer_(settings.samples_layer.write),
       moran_(settings.statistics.enabled && settings.statistics.moran),
+      coordinates_(settings.coordinates),
+      layer_crs_(settings.samples_layer.crs),
       scale_(settings.statistics.enabled && settings.statistics.scale_of_effect),
       questions_(questions),
       console_(console),
@@ -171,7 +174,8 @@ void OutputWriter::init_outputfile_names() {
   if (moran_) moran_file_name_ = name("_moran");
   if (scale_) scale_file_name_ = name("_scale");
   if (write_plots_) plots_file_name_ = name("_plots");
-  if (statistics_ || write_plots_) {
+  if (write_plots_layer_) samples_layer_file_name_ = base_name_ + "_samples" + stamp + ".gpkg";
+  if (statistics_ || write_plots_ || write_plots_layer_) {
     run_record_file_name_ = base_name_ + "_run" + stamp + std::string(kJsonSuffix);
   }
   Logging::debug("OutputWriter::init_outputfile_names() DONE.");
@@ -179,7 +183,7 @@ void OutputWriter::init_outputfile_names() {
 
 void OutputWriter::init_output_streams() {
   Logging::debug("OutputWriter::init_output_streams()...");
-  if (!statistics_ && !write_plots_ && !questions_.goOnWithoutOutput()) {
+  if (!statistics_ && !write_plots_ && !write_plots_layer_ && !questions_.goOnWithoutOutput()) {
     throw TavioException("OutputWriter::init_output_streams() user exit!");
   }
   std::vector<std::pair<std::ofstream*, RunFile>> files = flagged_files();
@@ -187,10 +191,19 @@ void OutputWriter::init_output_streams() {
   for (const auto& [stream, file] : files) results.push_back(file);
   // The run record belongs to the result files: checked and replaced with
   // them, but without a question of its own.
+  // The GeoPackage is written under another name and renamed, so only an
+  // existing one is opened in the writing check.
+  std::vector<RunFile> writable = results;
+  if (write_plots_layer_) {
+    const RunFile samples{"samples layer", samples_layer_file_name_};
+    results.push_back(samples);
+    if (::access(samples.path.c_str(), F_OK) == 0) writable.push_back(samples);
+  }
   std::vector<RunFile> checked = results;
   if (!run_record_file_name_.empty()) {
     files.push_back({&run_record_, {"run record", run_record_file_name_}});
     checked.push_back(files.back().second);
+    writable.push_back(files.back().second);
   }
   // Nothing is asked while a result would destroy an input or could block
   // the run; then every question comes, and every file is checked, before
@@ -201,7 +214,11 @@ void OutputWriter::init_output_streams() {
   for (const RunFile& result : results) {
     if (::access(result.path.c_str(), W_OK) == 0) confirmFileName(result.path);
   }
-  check_results_writable(checked);
+  check_results_writable(writable);
+  if (write_plots_layer_) {
+    samples_layer_ =
+        std::make_unique<SamplesLayer>(samples_layer_file_name_, coordinates_, layer_crs_);
+  }
   for (const auto& [stream, file] : files) {
     stream->open(file.path, std::ios::out | std::ios::trunc);
     if (!stream->is_open()) {
@@ -293,10 +310,12 @@ void OutputWriter::aggregatedRow(const AggregatedRow& row) {
 
 void OutputWriter::sampleDrawn(const IterationView& view, std::uint16_t run) {
   if (plot_observer_) plot_observer_->observe(view, static_cast<std::uint16_t>(run - 1));
+  if (samples_layer_) samples_layer_->add(view, run);
 }
 
 void OutputWriter::samplesComplete() {
   write_plot_data();
+  if (samples_layer_) samples_layer_->finish();
   close_output_streams();
 }
 
@@ -501,7 +520,7 @@ void OutputWriter::close_output_streams() {
 }
 
 void OutputWriter::report_output_files(std::ostream& stream) const {
-  if (statistics_ || write_plots_) {
+  if (statistics_ || write_plots_ || write_plots_layer_) {
     console_ << "The results have been written into the following files:\n\n";
   }
   if (statistics_) {
@@ -510,6 +529,7 @@ void OutputWriter::report_output_files(std::ostream& stream) const {
   if (moran_) stream << printable(moran_file_name_) << '\n';
   if (scale_) stream << printable(scale_file_name_) << '\n';
   if (write_plots_) stream << printable(plots_file_name_) << '\n';
+  if (write_plots_layer_) stream << printable(samples_layer_file_name_) << '\n';
   if (!run_record_file_name_.empty()) stream << printable(run_record_file_name_) << '\n';
   console_ << "\n\n" << std::flush;
 }

@@ -3,8 +3,9 @@
 // CSV result files of a run: the raw file (one line per iteration), the
 // aggregated file (one line per constraint), the plots file, when the
 // residual autocorrelation is computed the per-sample Moran file, when the
-// scale of effect is the per-sample scale file, and the run record. It names them after the configured base name with an optional
-// time stamp, asks before an existing file is overwritten (and whether to go
+// scale of effect is the per-sample scale file, the samples' GeoPackage
+// (SamplesLayer) and the run record. It names them after the configured
+// base name with an optional time stamp, asks before an existing file is overwritten (and whether to go
 // on when no output at all was asked for), opens them with the
 // 10-significant-digit number format, writes their records, closes them and
 // lists them at the end.
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -35,6 +37,7 @@
 #include "output/plot_id_fields.h"
 #include "output/result_file_checks.h"
 #include "output/result_sink.h"
+#include "output/samples_layer.h"
 #include "settings/run_settings.h"
 
 namespace tavio {
@@ -88,6 +91,7 @@ class OutputWriter final : public ResultSink {
   const std::string& getAggregatedFileName() const { return aggregated_file_name_; }
   const std::string& getPlotsFileName() const { return plots_file_name_; }
   const std::string& getMoranFileName() const { return moran_file_name_; }
+  const std::string& getSamplesLayerFileName() const { return samples_layer_file_name_; }
   const std::string& getScaleFileName() const { return scale_file_name_; }
   // base name + "_run" + stamp + ".json" when any result file is written,
   // else empty.
@@ -105,14 +109,15 @@ class OutputWriter final : public ResultSink {
   // statistics flag.
   void rawRow(const IterationView& view, std::uint16_t iteration) override;
   // Records the sample's plots for the plots file (with the write-plots
-  // flag).
+  // flag) and the samples' GeoPackage.
   void sampleDrawn(const IterationView& view, std::uint16_t run) override;
   // Writes the held raw, Moran and scale lines, then the aggregated file's line:
   // the five constraint columns and the row's columns, with the header line
   // before the first one. Nothing without the statistics flag.
   void aggregatedRow(const AggregatedRow& row) override;
-  // Writes the whole plots file (with the write-plots flag), then closes
-  // the result files as close_output_streams does.
+  // Writes the whole plots file (with the write-plots flag) and completes
+  // the samples' GeoPackage, then closes the result files as
+  // close_output_streams does.
   void samplesComplete() override;
 
   // Closes the open streams of the result files (write_run_record closes the
@@ -167,6 +172,7 @@ class OutputWriter final : public ResultSink {
   std::string aggregated_file_name_;
   std::string plots_file_name_;
   std::string moran_file_name_;
+  std::string samples_layer_file_name_;
   std::string scale_file_name_;
   std::string run_record_file_name_;
   // The line being assembled; it keeps its storage from line to line.
@@ -199,12 +205,16 @@ class OutputWriter final : public ResultSink {
   bool time_stamp_;
   bool statistics_;
   bool write_plots_;
+  bool write_plots_layer_;
   bool moran_;
+  CoordinateKind coordinates_;
+  std::optional<SpatialReference> layer_crs_;
   bool scale_;
   ResultFileQuestions& questions_;
   std::ostream& console_;
   // Records the samples for the plots file, with the write-plots flag.
   std::unique_ptr<PlotObserver> plot_observer_;
+  std::unique_ptr<SamplesLayer> samples_layer_;
   std::ofstream raw_;
   std::ofstream aggregated_;
   std::ofstream plots_;

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <span>
 #include <string>
-#include <unordered_map>
 
 #include "base/logging.h"
 #include "base/tavio_exception.h"
 #include "model/constraint.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
+#include "model/plot_pairing.h"
 #include "observers/anova_observer.h"
 #include "observers/functional_stability_observer.h"
 #include "observers/moran_observer.h"
@@ -74,33 +74,7 @@ PlotSet& Run::plot_set(PlotRole role) const {
 
 // Co-located plots: each predictor plot has exactly one response plot of its
 // id, and each response plot one predictor plot.
-void Run::pair_by_id() {
-  std::unordered_map<std::string_view, const Plot*> responses;
-  for (std::size_t i = 0; i < response_plots_->size(); ++i) {
-    const Plot& plot = response_plots_->byIndex(i);
-    if (!responses.emplace(plot.getId(), &plot).second) {
-      throw TavioException("Run::pair_by_id() the response plot id '", plot.getId(),
-                           "' occurs more than once!");
-    }
-  }
-  partners_.resize(predictor_plots_->size());
-  for (std::size_t i = 0; i < predictor_plots_->size(); ++i) {
-    const Plot& plot = predictor_plots_->byIndex(i);
-    const auto partner = responses.find(plot.getId());
-    if (partner == responses.end() || partner->second == nullptr) {
-      throw TavioException("Run::pair_by_id() the predictor plot '", plot.getId(),
-                           "' has no response plot of its id!");
-    }
-    partners_[i] = partner->second;
-    partner->second = nullptr;
-  }
-  for (const auto& [id, unpaired] : responses) {
-    if (unpaired != nullptr) {
-      throw TavioException("Run::pair_by_id() the response plot '", unpaired->getId(),
-                           "' has no predictor plot of its id!");
-    }
-  }
-}
+void Run::pair_by_id() { partners_ = pairPlotsById(*predictor_plots_, *response_plots_); }
 
 void Run::run() {
   if (control_ != nullptr) control_->runStarted();
