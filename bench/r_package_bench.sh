@@ -3,8 +3,9 @@
 # The R package against the program on the same data and settings:
 #  1. tavio_analyse on 100,000 co-located plots (a 10 km square, four OUTSIDE
 #     distances, 1,000 iterations, at most 30 plots, seed 7) against the
-#     program at Log_Level ERROR on the same plots as Plot-Buffer data from
-#     coordinates with one buffer (how the program reads co-located plots);
+#     program at Log_Level ERROR on the same plots as Plot-Plot data with
+#     Pairing id (the same settings), and as Plot-Buffer data from
+#     coordinates with one buffer (the same samples, one plot set fewer);
 #  2. tavio_thin of 1,000,000 longitude/latitude points (5..15 E, 45..55 N,
 #     uniform on the sphere) at 5.2 km against the program's one-sample
 #     OUTSIDE run on the same points (at most 65,535 plots, more than the
@@ -41,6 +42,8 @@ plots$response <- round(1 + 0.4 * plots$predictor + rnorm(n), 4)
 write_rows(plots[c("id", "x", "y")], "colocated_coordinates.csv")
 write_rows(plots[c("id", "predictor")], "colocated_predictors.csv", header = "ID;1")
 write_rows(plots[c("id", "response")], "colocated_responses.csv")
+write_rows(plots[c("id", "x", "y", "predictor")], "colocated_plot_predictors.csv")
+write_rows(plots[c("id", "x", "y", "response")], "colocated_plot_responses.csv")
 saveRDS(plots, "colocated.rds")
 n <- 1000000
 points <- data.frame(id = seq_len(n), x = round(runif(n, 5, 15), 6),
@@ -58,6 +61,11 @@ plot_buffer_files() {  # prefix
 tavio_config Plot-Buffer "$(plot_buffer_files colocated)" result_colocated OUTSIDE \
   "<Value>50</Value><Value>100</Value><Value>200</Value><Value>400</Value>" 1000 30 yes 100 7 \
   "<Log_Level>ERROR</Log_Level>" >colocated.xml
+tavio_config Plot-Plot \
+  "<Predictor_Variables>colocated_plot_predictors.csv</Predictor_Variables><Response_Variables>colocated_plot_responses.csv</Response_Variables>" \
+  result_pairs OUTSIDE "<Value>50</Value><Value>100</Value><Value>200</Value><Value>400</Value>" \
+  1000 30 yes 100 7 "<Log_Level>ERROR</Log_Level>" |
+  sed 's|</Type>|</Type><Pairing>id</Pairing>|' >pairs.xml
 tavio_config Plot-Buffer "$(plot_buffer_files lonlat)" result_thin OUTSIDE "<Value>5200</Value>" \
   1 65535 yes 100 7 "<Log_Level>ERROR</Log_Level>" |
   sed 's|</Type>|</Type><Coordinates>lonlat</Coordinates>|' >thin.xml
@@ -105,13 +113,16 @@ ratio() {  # package-seconds program-seconds
 }
 
 echo "cores: $cores, fastest of $repeats runs"
+read -r pairs_seconds kilobytes <<<"$(program pairs.xml)"
+report "program, 100,000 Pairing id" "$pairs_seconds" "$kilobytes"
 read -r seconds kilobytes <<<"$(program colocated.xml)"
-report "program, 100,000 co-located" "$seconds" "$kilobytes"
+report "program, 100,000 one buffer" "$seconds" "$kilobytes"
 read -r r_seconds r_kilobytes rows r_before <<<"$(package colocated.rds \
   'tavio_analyse(data, c(50, 100, 200, 400), iterations = 1000, max_plots = 30, seed = 7)')"
 report "tavio_analyse, 100,000 co-located" "$r_seconds" "$r_kilobytes" "$r_before"
 echo "  samples: program $(($(wc -l <result_colocated_raw.csv) - 1)), tavio_analyse $rows"
-ratio "$r_seconds" "$seconds"
+printf '%-36s %8.2f\n' "  ratio R / program with Pairing id" "$(echo "$r_seconds / $pairs_seconds" | bc -l)"
+printf '%-36s %8.2f\n' "  ratio R / program with one buffer" "$(echo "$r_seconds / $seconds" | bc -l)"
 read -r seconds kilobytes <<<"$(program thin.xml)"
 report "program, one sample at 5.2 km" "$seconds" "$kilobytes"
 read -r r_seconds r_kilobytes rows r_before <<<"$(package lonlat.rds \

@@ -26,21 +26,26 @@ test_that("two plot sets paired in order give the program's raw, aggregated and 
   expect_equal(from_config$record$seed, 7)
 })
 
-# Co-located plots, for the program, are Plot-Buffer data from coordinates
-# with a single buffer: one set of plots, each with its predictor and its
-# response.
-test_that("co-located plots paired by id give the program's one-buffer files", {
+# Co-located plots are, for the program, one table twice with Pairing id,
+# and also Plot-Buffer data from coordinates with a single buffer, which
+# draws the same samples.
+test_that("co-located plots paired by id give the program's files, with Pairing id and one buffer", {
   plots <- generated_plots(90, seed = 21)
-  files <- list(coordinates.csv = capture_rows(plots[c("id", "x", "y")]),
-                predictors.csv = c("ID;1", capture_rows(plots[c("id", "predictor")])),
-                responses.csv = capture_rows(plots[c("id", "response")]))
-  inputs <- list(Plot_Coordinates = "coordinates.csv", Predictor_Variables = "predictors.csv",
-                 Response_Variables = "responses.csv")
   for (type in c("inside", "outside")) {
-    dir <- run_program(files, configuration("Plot-Buffer", inputs, c(30, 90), 50, 20, 3,
-                                            sample_type = type, moran = TRUE))
     result <- tavio_analyse(plots, c(30, 90), type = type, iterations = 50, max_plots = 20,
                             seed = 3, moran = TRUE)
+    dir <- run_program(plot_plot_files(plots, plots),
+                       configuration("Plot-Plot", plot_plot_inputs, c(30, 90), 50, 20, 3,
+                                     sample_type = type, pairing = "id", moran = TRUE))
+    expect_result_matches_program(result, dir, moran = TRUE)
+    expect_config_matches_program(dir, moran = TRUE)
+    files <- list(coordinates.csv = capture_rows(plots[c("id", "x", "y")]),
+                  predictors.csv = c("ID;1", capture_rows(plots[c("id", "predictor")])),
+                  responses.csv = capture_rows(plots[c("id", "response")]))
+    inputs <- list(Plot_Coordinates = "coordinates.csv", Predictor_Variables = "predictors.csv",
+                   Response_Variables = "responses.csv")
+    dir <- run_program(files, configuration("Plot-Buffer", inputs, c(30, 90), 50, 20, 3,
+                                            sample_type = type, moran = TRUE))
     expect_result_matches_program(result, dir, moran = TRUE, pairs = FALSE)
   }
 })
