@@ -21,10 +21,13 @@ constexpr const char* kDefaultConfiguration = "TavioConfig.xml";
 }  // namespace
 
 Controller::Controller(std::optional<std::string> configuration_path, SinkOpener& sinks,
-                       RunControl* control)
+                       RunControl* control, ControllerOptions options)
     : configuration_path_(std::move(configuration_path)),
       sinks_(sinks),
-      control_(control) {}
+      control_(control) {
+  settings_.threads = options.threads;
+  settings_.constraint_numbers = std::move(options.constraint_numbers);
+}
 
 Controller::~Controller() = default;
 
@@ -67,6 +70,9 @@ void Controller::initialize() {
   run_record_.setSeed(seed_);
   settings_.log_level = input_reader_->getLogLevel();
   Logging::set_level(settings_.log_level);
+  // A thread count given by the caller (the program's option) wins.
+  const std::optional<std::uint16_t> threads = input_reader_->getThreads();
+  if (!settings_.threads) settings_.threads = threads;
   // Every level logs the seed, so that any run can be repeated.
   Logging::debug_at_every_level("Controller::initialize() random seed: ", seed_);
   step();

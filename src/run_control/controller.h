@@ -44,11 +44,19 @@ class SinkOpener {
                            std::vector<RunFile> inputs) = 0;
 };
 
+// What the caller sets beyond the configuration.
+struct ControllerOptions {
+  // Wins over Configuration/Threads.
+  std::optional<std::uint16_t> threads;
+  // The constraints to run (RunSettings::constraint_numbers); empty, all.
+  std::vector<std::uint16_t> constraint_numbers;
+};
+
 class Controller {
  public:
   // An absent path means "TavioConfig.xml" in the working directory.
   Controller(std::optional<std::string> configuration_path, SinkOpener& sinks,
-             RunControl* control);
+             RunControl* control, ControllerOptions options = {});
   Controller(const Controller&) = delete;
   Controller& operator=(const Controller&) = delete;
   ~Controller();
