@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <limits>
@@ -283,29 +282,28 @@ void Schedule::work(ConstraintWorker& worker) {
 }
 
 void Schedule::handOn(const std::function<void(ConstraintRecord)>& finished) {
-  using namespace std::chrono_literals;
   const Replay replay(out_);
   std::vector<Piece> pieces;
   for (std::size_t job = 0; job < slots_.size(); ++job) {
     Slot& slot = slots_[job];
     for (bool done = false; !done;) {
-      bool never_started = false;
       {
         std::unique_lock lock(mutex_);
-        // A stop asked while the job waited for a worker leaves it unstarted.
-        arrived_.wait_for(lock, 50ms, [&] {
-          return !slot.pieces.empty() || slot.done || (stopped_ && job >= next_);
-        });
+        arrived_.wait(lock, [&] { return !slot.pieces.empty() || slot.done; });
         pieces.swap(slot.pieces);
         done = slot.done;
-        never_started = !done && stopped_ && job >= next_;
       }
-      for (const Piece& piece : pieces) std::visit(replay, piece);
+      for (const Piece& piece : pieces) {
+        std::visit(replay, piece);
+        // The control is asked after every iteration, as one thread asks it,
+        // so that a stop keeps exactly the iterations handed on.
+        const auto* step = std::get_if<Progress>(&piece);
+        if (step != nullptr && step->where.iteration > 0 && out_.control != nullptr &&
+            out_.control->cancelRequested()) {
+          throw RunCancelled("the run was cancelled");
+        }
+      }
       pieces.clear();
-      if (never_started) throw RunCancelled("the run was cancelled");
-      if (!done && out_.control != nullptr && !stopped_flag_ && out_.control->cancelRequested()) {
-        stop();
-      }
     }
     if (slot.fault) std::rethrow_exception(slot.fault);
     finished(std::move(*slot.record));

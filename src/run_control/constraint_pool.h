@@ -12,11 +12,12 @@
 // unwritten one than there are workers, which bounds what is held.
 //
 // The caller's control is asked whether to stop on the calling thread only
-// (a binding's interrupt check may not run on another thread); a stop, or a
-// fault in constraint k, ends the workers after their current iteration.
-// What is handed on then is every constraint before the first one that did
-// not finish, and that one's pieces so far; the fault (or RunCancelled)
-// leaves the call afterwards.
+// (a binding's interrupt check may not run on another thread), after every
+// iteration it is handed, as one thread asks it. A stop, or a fault in a
+// constraint, ends the workers after their current iteration. What is
+// handed on then is every constraint before the first one that did not
+// finish, and that one's pieces so far (up to the iteration after which the
+// stop was asked); the fault (or RunCancelled) leaves the call afterwards.
 #ifndef TAVIO_RUN_CONTROL_CONSTRAINT_POOL_H_
 #define TAVIO_RUN_CONTROL_CONSTRAINT_POOL_H_
 

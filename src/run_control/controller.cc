@@ -70,11 +70,11 @@ void Controller::initialize() {
   run_record_.setSeed(seed_);
   settings_.log_level = input_reader_->getLogLevel();
   Logging::set_level(settings_.log_level);
+  // Every level logs the seed, so that any run can be repeated.
+  Logging::debug_at_every_level("Controller::initialize() random seed: ", seed_);
   // A thread count given by the caller (the program's option) wins.
   const std::optional<std::uint16_t> threads = input_reader_->getThreads();
   if (!settings_.threads) settings_.threads = threads;
-  // Every level logs the seed, so that any run can be repeated.
-  Logging::debug_at_every_level("Controller::initialize() random seed: ", seed_);
   step();
   read_sampling_settings();
   InputReader& reader = *input_reader_;
