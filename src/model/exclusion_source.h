@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ExclusionSource is what the sampler asks when it takes a plot: which of the
 // plots still selectable the taken plot rules out under a distance, and how
-// far two plots lie apart. A pair list read from a distance matrix and an
-// index over the plots' coordinates both answer it, each in its own way, with
+// far two plots lie apart. The distance matrix's index and the index over the
+// plots' coordinates both answer it, each in its own way, with
 // the effect of one rule: when a plot is taken, every plot within (OUTSIDE)
 // or beyond (INSIDE) the distance of it is deselected, both thresholds
 // inclusive, and plots with the same id count as the same plot.
