@@ -79,11 +79,20 @@ void Controller::initialize() {
   read_sampling_settings();
   InputReader& reader = *input_reader_;
   constraints_ = &reader.getConstraints();
+  check_constraint_numbers();
   const std::string predictor_file = reader.getPredictorVariablesFileName();
   const std::string response_file = reader.getResponseVariablesFileName();
   read_plot_data(predictor_file, response_file);
   open_output();
   run_record_.setSettings(reader.getSettingsRead());
+}
+
+void Controller::check_constraint_numbers() const {
+  const std::vector<std::uint16_t>& numbers = settings_.constraint_numbers;
+  if (numbers.empty() || numbers.back() <= constraints_->count()) return;
+  throw TavioException("Controller::initialize() constraint ", numbers.back(),
+                       " was asked for, but the configuration has ", constraints_->count(),
+                       " constraints");
 }
 
 void Controller::read_sampling_settings() {

@@ -73,6 +73,8 @@ class Controller {
 
  private:
   void initialize();
+  // The constraints the caller asked for must exist.
+  void check_constraint_numbers() const;
   void read_sampling_settings();
   void read_plot_data(const std::string& predictor_file, const std::string& response_file);
   void record_data_file(std::string_view file_role, const std::string& path, PlotRole plot_role);
