@@ -159,6 +159,9 @@ class FloorIteration {
     }
   }
 
+  // Restarts the generator of the shuffles.
+  void seed(std::uint32_t seed) { random_.seed(seed); }
+
   // One sample, its fit and ANOVA; returns a value of the result so that
   // nothing is optimised away.
   double run() {
@@ -168,7 +171,8 @@ class FloorIteration {
     std::size_t taken = 0;
     bool selectable = true;
     for (std::size_t i = 0; i < kPlots && selectable && taken < kMaximum; ++i) {
-      const std::size_t j = i + static_cast<std::size_t>(tavio::random_below(static_cast<int>(kPlots - i)));
+      const std::size_t j =
+          i + static_cast<std::size_t>(random_.below(static_cast<int>(kPlots - i)));
       std::swap(order_[i], order_[j]);
       const std::uint32_t index = order_[i];
       std::uint64_t& word = selection[index / 64];
@@ -223,6 +227,7 @@ class FloorIteration {
   }
 
   const Data& data_;
+  tavio::RandomGenerator random_;
   std::vector<std::uint64_t> rows_;
   std::vector<std::uint32_t> order_;
   double x_[kMaximum];
@@ -230,7 +235,7 @@ class FloorIteration {
 };
 
 double floorMicroseconds(FloorIteration& floor, int iterations) {
-  tavio::seed_random(kSeed);
+  floor.seed(kSeed);
   double sink = 0;
   const Clock::time_point start = Clock::now();
   for (int i = 0; i < iterations; ++i) sink += floor.run();

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "base/tavio_registry.h"
+#include "cli/console.h"
 #include "model/constraint.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
@@ -29,8 +29,7 @@ int main() {
   const auto directory = std::filesystem::temp_directory_path() / "tavio_output_bench";
   std::filesystem::create_directories(directory);
 
-  TavioRegistry registry;
-  testing_support::FakeController controller(registry);
+  testing_support::FakeController controller;
   const DistanceConstraint constraint{"DISTANCE", 150.5, 2, OUTSIDE};
   RegressionData regression{1};
   AnovaData anova;
@@ -46,22 +45,27 @@ int main() {
                                                        &AnovaData::setR}) {
     (a.*setter)(1234.56789);
   }
-  PlotSetList sets(registry);
+  PlotSetList sets;
   auto plots = std::make_unique<PlotList>();
   for (int i = 0; i < kPlots; ++i) {
     plots->add(std::make_unique<Plot>(std::to_string(100000 + i)));
     if (i % kSelectedEvery == 0) plots->select(plots->size() - 1);
   }
+  controller.predictor_plots = plots.get();
   sets.add(std::make_unique<PlotSet>(std::move(plots), nullptr, PlotSetType::kPlotBuffer,
                                      kPlotBufferSetName));
 
   std::istringstream answers("y y");
   std::ostringstream console;
-  OutputWriter writer(registry, (directory / "bench").string(), false, false, true, false,
-                      SampleSettings{100, false, false}, {}, answers, console);
+  ConsoleQuestions questions(answers, console);
+  RunSettings settings;
+  settings.plot_set_type = PlotSetType::kPlotBuffer;
+  settings.sampler = {.maximum_plots = 100, .duplicates_allowed = false, .unique_enforce = false};
+  settings.output = {(directory / "bench").string(), false, false};
+  OutputWriter writer(settings, {}, nullptr, questions, console);
   const auto start = std::chrono::steady_clock::now();
   for (int line = 1; line <= kLines; ++line) {
-    writer.write_raw_statistics(static_cast<std::uint16_t>(line));
+    writer.rawRow(controller, static_cast<std::uint16_t>(line));
   }
   writer.close_output_streams();
   const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;

@@ -25,10 +25,9 @@
 
 namespace {
 
-using tavio::TavioRegistry;
-
-
-void add_selected_plots(tavio::PlotSetList& sets, std::string_view name, int count) {
+// Adds the set `name` of `count` selected plots; returns its list.
+const tavio::PlotList& add_selected_plots(tavio::PlotSetList& sets, std::string_view name,
+                                          int count) {
   auto plots = std::make_unique<tavio::PlotList>();
   for (int i = 0; i < count; ++i) {
     auto plot = std::make_unique<tavio::Plot>(std::to_string(1000 + i), i, 2.0 * i);
@@ -37,8 +36,10 @@ void add_selected_plots(tavio::PlotSetList& sets, std::string_view name, int cou
     plots->add(std::move(plot));
     plots->select(plots->size() - 1);
   }
+  const tavio::PlotList& list = *plots;
   sets.add(std::make_unique<tavio::PlotSet>(std::move(plots), nullptr,
                                             tavio::PlotSetType::kPlotPlot, name));
+  return list;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -61,23 +62,23 @@ int main(int argc, char** argv) {
   const auto plots = static_cast<std::uint16_t>(argument(2, 100));
   const auto constraints = static_cast<std::uint16_t>(argument(3, 10));
 
-  TavioRegistry registry;
-  tavio::testing_support::FakeController controller(registry);
+  tavio::testing_support::FakeController controller;
   controller.plot_set_type = tavio::PlotSetType::kPlotPlot;
-  tavio::PlotSetList sets(registry);
-  add_selected_plots(sets, tavio::kPlotPlotPredictorSetName, plots);
-  add_selected_plots(sets, tavio::kPlotPlotResponseSetName, plots);
+  tavio::PlotSetList sets;
+  controller.predictor_plots = &add_selected_plots(sets, tavio::kPlotPlotPredictorSetName, plots);
+  controller.response_plots = &add_selected_plots(sets, tavio::kPlotPlotResponseSetName, plots);
   controller.selected_plots = plots;
   const long before_kib = peak_resident_kib();
 
   auto start = std::chrono::steady_clock::now();
-  tavio::PlotObserver observer(registry, plots, iterations, constraints);
+  tavio::PlotObserver observer(tavio::PlotSetType::kPlotPlot, plots, iterations, constraints,
+                               &std::cout);
   for (std::uint16_t c = 1; c <= constraints; ++c) {
     const tavio::DistanceConstraint constraint("DISTANCE", 10.0 * c, 1, tavio::OUTSIDE);
     controller.constraint = &constraint;
     controller.constraint_number = c;
     for (std::uint32_t run = 0; run < iterations; ++run) {
-      observer.observe(static_cast<std::uint16_t>(run));
+      observer.observe(controller, static_cast<std::uint16_t>(run));
     }
   }
   const double observe_seconds = seconds_since(start);
@@ -86,8 +87,8 @@ int main(int argc, char** argv) {
   start = std::chrono::steady_clock::now();
   std::ofstream out("/dev/null");
   out.precision(10);
-  observer.report_variable_names(out);
-  observer.report_variable_values(out);
+  observer.write_header(out);
+  observer.write_lines(out);
   out.flush();
   const double write_seconds = seconds_since(start);
 

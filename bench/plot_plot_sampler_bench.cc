@@ -27,7 +27,6 @@
 
 #include "base/logging.h"
 #include "base/random.h"
-#include "base/tavio_registry.h"
 #include "model/constraint.h"
 #include "spatial/coordinate_list.h"
 #include "model/plot.h"
@@ -52,8 +51,8 @@ struct Case {
 constexpr Case kCases[] = {{OUTSIDE, 10}, {OUTSIDE, 100}, {INSIDE, 100}, {INSIDE, 500}};
 
 struct World {
-  TavioRegistry registry;
-  std::unique_ptr<PlotSetList> sets;
+  RandomGenerator random;
+  PlotSetList sets;
   const CoordinateList* coordinates = nullptr;
 };
 
@@ -67,10 +66,9 @@ std::unique_ptr<World> makeWorld(std::size_t n) {
     plots->add(std::make_unique<Plot>(std::to_string(i + 1), x, y));
   }
   auto world = std::make_unique<World>();
-  world->sets = std::make_unique<PlotSetList>(world->registry);
   auto coordinates = std::make_unique<CoordinateList>(*plots);
   world->coordinates = coordinates.get();
-  world->sets->add(std::make_unique<PlotSet>(std::move(plots), std::move(coordinates),
+  world->sets.add(std::make_unique<PlotSet>(std::move(plots), std::move(coordinates),
                                              PlotSetType::kPlotPlot, kPlotPlotPredictorSetName));
   return world;
 }
@@ -99,15 +97,16 @@ double microsecondsPerCall(Step&& step) {
 // One round of a case: the sample, then the visit, each timed for
 // kSecondsPerCase.
 Timing measureOnce(World& world, const Case& c) {
-  Sampler sampler(world.registry, SamplerOptions{kMaximum, 0, true, false});
+  Sampler sampler(SamplerOptions{kMaximum, 0, true, false}, world.random);
   const DistanceConstraint constraint("DISTANCE", c.d, 1.0, c.side);
-  PlotList& plots = *world.sets->getPlotSet(PlotSetType::kPlotPlot, PlotRole::kPredictor)->getPlots();
-  seed_random(1);
+  PlotSet& plot_set = *world.sets.getPlotSet(PlotSetType::kPlotPlot, PlotRole::kPredictor);
+  PlotList& plots = *plot_set.getPlots();
+  world.random.seed(1);
   double sampled = 0;
   double samples = 0;
   Timing timing{};
   timing.sample_us = microsecondsPerCall([&] {
-    sampler.sample(constraint, PlotSetType::kPlotPlot, PlotRole::kPredictor);
+    sampler.sample(constraint, plot_set);
     sampled += static_cast<double>(plots.countSelected());
     ++samples;
     sampler.clearSamples();

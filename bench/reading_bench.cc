@@ -37,7 +37,6 @@
 #include <thread>
 #include <vector>
 
-#include "base/tavio_registry.h"
 #include "input/plot_buffer_reader.h"
 #include "input/plot_plot_reader.h"
 #include "model/constraint.h"
@@ -48,7 +47,7 @@
 namespace fs = std::filesystem;
 using tavio::PlotBufferReader;
 using tavio::PlotPlotReader;
-using tavio::TavioRegistry;
+using tavio::PlotData;
 
 namespace {
 
@@ -220,23 +219,23 @@ PlotBufferFiles plotBufferFiles(const fs::path& dir, std::size_t n) {
           (dir / "responses.csv").string()};
 }
 
-// The run's reading sequence into `registry`; `reader` must live as long.
+// The run's reading sequence into the reader's plot data.
 void readPlotBuffer(const PlotBufferFiles& files, PlotBufferReader& reader) {
   reader.validatePlotBufferDataSet(files.matrix, files.predictor, files.response);
   reader.readPlotDistanceMatrix(files.matrix);
-  reader.readVariables(files.predictor, 0, 0);
-  reader.readVariables(files.response, 1, 1);
+  reader.readVariables(files.predictor, tavio::PlotRole::kPredictor);
+  reader.readVariables(files.response, tavio::PlotRole::kResponse);
 }
 
-tavio::ExclusionSource& plotBufferDistances(const TavioRegistry& registry) {
-  return *registry.getPlotSetList()->getPlotSet(tavio::kPlotBufferSetName)->getDistances();
+tavio::ExclusionSource& plotBufferDistances(const PlotData& data) {
+  return *data.sets.getPlotSet(tavio::kPlotBufferSetName)->getDistances();
 }
 
 void benchPlotBufferRead(const fs::path& dir, std::size_t n) {
   const PlotBufferFiles files = plotBufferFiles(dir, n);
   const auto start = std::chrono::steady_clock::now();
-  TavioRegistry registry;
-  PlotBufferReader reader(registry);
+  PlotData data;
+  PlotBufferReader reader(data);
   readPlotBuffer(files, reader);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::printf("plot-buffer: %zu plots read in %.3f s; peak memory %.0f MB\n", n, took.count(),
@@ -260,15 +259,15 @@ void benchPlotBuffer(const fs::path& dir, std::size_t n, int rounds) {
   double outside = 0.0;
   double inside = 0.0;
   {
-    auto registry = std::make_unique<TavioRegistry>();
-    auto reader = std::make_unique<PlotBufferReader>(*registry);
+    auto data = std::make_unique<PlotData>();
+    auto reader = std::make_unique<PlotBufferReader>(*data);
     const double reading = bestSeconds(rounds, [&] {
       reader.reset();
-      registry = std::make_unique<TavioRegistry>();
-      reader = std::make_unique<PlotBufferReader>(*registry);
+      data = std::make_unique<PlotData>();
+      reader = std::make_unique<PlotBufferReader>(*data);
       readPlotBuffer(files, *reader);
     });
-    tavio::ExclusionSource& distances = plotBufferDistances(*registry);
+    tavio::ExclusionSource& distances = plotBufferDistances(*data);
     pairs = n * (n - 1) / 2;
     std::printf("plot-buffer: %zu plots, %zu pairs\n", n, pairs);
     std::printf("  reading and validating the three files: %.3f s\n", reading);
@@ -303,8 +302,8 @@ void benchPlotPlot(const fs::path& dir, std::size_t n) {
   writePlotPlot(dir / "a.csv", n, 11);
   writePlotPlot(dir / "b.csv", n, 23);
   const double reading = bestSeconds(3, [&] {
-    TavioRegistry registry;
-    PlotPlotReader reader(registry);
+    PlotData data;
+    PlotPlotReader reader(data);
     reader.readPlotVariables((dir / "a.csv").string(), tavio::PlotRole::kPredictor);
     reader.readPlotVariables((dir / "b.csv").string(), tavio::PlotRole::kResponse);
   });

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <string>
@@ -27,7 +28,6 @@
 #include "base/logging.h"
 #include "base/random.h"
 #include "base/tavio_exception.h"
-#include "base/tavio_registry.h"
 #include "model/constraint.h"
 #include "model/distance.h"
 #include "model/distance_triangle.h"
@@ -69,13 +69,12 @@ std::vector<Point> randomPoints(std::size_t count) {
 // The plots as the Sampler sees them: a "Plot_Buffer" set whose distances
 // are held as a distance matrix gives them, one dense triangle.
 struct World {
-  TavioRegistry registry;
-  std::unique_ptr<PlotSetList> sets;
+  RandomGenerator random;
+  PlotSetList sets;
 };
 
 std::unique_ptr<World> makeWorld(const std::vector<Point>& points) {
   auto world = std::make_unique<World>();
-  world->sets = std::make_unique<PlotSetList>(world->registry);
   auto plots = std::make_unique<PlotList>();
   for (std::size_t i = 0; i < points.size(); ++i) {
     plots->add(std::make_unique<Plot>(plotId(i)));
@@ -87,7 +86,7 @@ std::unique_ptr<World> makeWorld(const std::vector<Point>& points) {
     }
   }
   auto distances = std::make_unique<MatrixList>(*plots, std::move(triangle));
-  world->sets->add(std::make_unique<PlotSet>(std::move(plots), std::move(distances),
+  world->sets.add(std::make_unique<PlotSet>(std::move(plots), std::move(distances),
                                              PlotSetType::kPlotBuffer, kPlotBufferSetName));
   return world;
 }
@@ -95,8 +94,8 @@ std::unique_ptr<World> makeWorld(const std::vector<Point>& points) {
 // The documented algorithm, written plainly.
 class PlainSampler {
  public:
-  PlainSampler(const std::vector<Point>& points, bool unique_enforce)
-      : unique_enforce_(unique_enforce) {
+  PlainSampler(const std::vector<Point>& points, bool unique_enforce, RandomGenerator& random)
+      : random_(random), unique_enforce_(unique_enforce) {
     for (std::size_t i = 0; i < points.size(); ++i) {
       plots_.push_back(std::make_unique<PlainPlot>(PlainPlot{plotId(i), false, i}));
       order_.push_back(plots_.back().get());
@@ -120,7 +119,7 @@ class PlainSampler {
       for (PlainPlot* plot : order_) plot->selected = true;
       for (std::size_t i = order_.size(); i > 1; --i) {
         std::swap(order_[i - 1],
-                  order_[static_cast<std::size_t>(random_below(static_cast<int>(i)))]);
+                  order_[static_cast<std::size_t>(random_.below(static_cast<int>(i)))]);
       }
       for (std::size_t i = 0; i < order_.size(); ++i) {
         PlainPlot* plot = order_[i];
@@ -192,6 +191,7 @@ class PlainSampler {
     return false;
   }
 
+  RandomGenerator& random_;
   bool unique_enforce_;
   std::vector<std::unique_ptr<PlainPlot>> plots_;
   std::vector<PlainPlot*> order_;
@@ -213,25 +213,26 @@ double microsecondsSince(Clock::time_point start, int iterations) {
 // The best of five rounds, as the machine may be shared.
 double timeSampler(World& world, bool unique_enforce, double d, SampleType sample_type,
                    int iterations, int cycle) {
-  Sampler sampler(world.registry, SamplerOptions{kMaximum, kRetrials, false, unique_enforce});
+  Sampler sampler(SamplerOptions{kMaximum, kRetrials, false, unique_enforce}, world.random);
   const DistanceConstraint constraint("DISTANCE", d, 1.0, sample_type);
-  seed_random(1);
-  sampler.sample(constraint, PlotSetType::kPlotBuffer, PlotRole::kPredictor);
+  PlotSet& plot_set = *world.sets.getPlotSet(kPlotBufferSetName);
+  world.random.seed(1);
+  sampler.sample(constraint, plot_set);
   double best = 1e300;
   for (int round = 0; round < 5; ++round) {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < iterations; ++i) {
       if (i % cycle == 0) sampler.clearSamples();
-      sampler.sample(constraint, PlotSetType::kPlotBuffer, PlotRole::kPredictor);
+      sampler.sample(constraint, plot_set);
     }
     best = std::min(best, microsecondsSince(start, iterations));
   }
   return best;
 }
 
-double timePlain(PlainSampler& plain, double d, SampleType sample_type, int iterations,
-                 int cycle) {
-  seed_random(1);
+double timePlain(PlainSampler& plain, RandomGenerator& random, double d, SampleType sample_type,
+                 int iterations, int cycle) {
+  random.seed(1);
   plain.sample(d, sample_type);
   const Clock::time_point start = Clock::now();
   for (int i = 0; i < iterations; ++i) {
@@ -259,6 +260,9 @@ int main(int argc, char** argv) {
   constexpr int kIterations = 1000;
   const std::vector<Point> points = randomPoints(plots);
   const auto world = makeWorld(points);
+  FileLogSink log_file(std::string(Logging::kDefaultLogFile), &std::cout);
+  Logger logger(&log_file);
+  const Logger::Scope logging(logger);
   const Case cases[] = {
       {"OUTSIDE 10%, duplicates checked", 0.1 * kExtent, OUTSIDE, false, 100},
       {"INSIDE 50%, duplicates checked", 0.5 * kExtent, INSIDE, false, 10},
@@ -278,11 +282,12 @@ int main(int argc, char** argv) {
       with_log[c] = timeSampler(*world, k.unique_enforce, k.d, k.sample_type, kIterations, cycle);
       plain_times[c] = 0;
       if (sampler_only) continue;
-      PlainSampler plain(points, k.unique_enforce);
-      plain_times[c] = timePlain(plain, k.d, k.sample_type, k.plain_iterations,
+      PlainSampler plain(points, k.unique_enforce, world->random);
+      plain_times[c] = timePlain(plain, world->random, k.d, k.sample_type, k.plain_iterations,
                                  std::min(cycle, k.plain_iterations));
     }
-    Logging::close();
+    Logger closed(nullptr);
+    const Logger::Scope without_log(closed);
     for (int c = 0; c < 4; ++c) {
       const Case& k = cases[c];
       const int cycle = k.unique_enforce ? kUniqueCycle : kIterations;

@@ -12,7 +12,6 @@
 #include <random>
 #include <vector>
 
-#include "base/tavio_registry.h"
 #include "statistics/statistics.h"
 
 namespace tavio {
@@ -35,8 +34,7 @@ Sample make_sample(std::size_t n) {
 }
 
 void BM_RegressionAndAnova(benchmark::State& state) {
-  TavioRegistry registry;
-  const Statistics statistics(registry);
+  const Statistics statistics;
   const Sample sample = make_sample(static_cast<std::size_t>(state.range(0)));
   const int n = static_cast<int>(sample.x.size());
   for (auto _ : state) {
@@ -49,8 +47,7 @@ void BM_RegressionAndAnova(benchmark::State& state) {
 BENCHMARK(BM_RegressionAndAnova)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_FunctionalStabilityToOrder5(benchmark::State& state) {
-  TavioRegistry registry;
-  const Statistics statistics(registry);
+  const Statistics statistics;
   const Sample sample = make_sample(static_cast<std::size_t>(state.range(0)));
   const int n = static_cast<int>(sample.x.size());
   for (auto _ : state) {

@@ -195,8 +195,8 @@ TEST(Logging, TextConversions) {
 }
 
 // The restart threshold is exactly 10,000,000 bytes: a log of that size is
-// kept and appended to, one byte more is emptied. The restart reopens the
-// process's log stream on the named file, so the kept case runs first.
+// kept and appended to, one byte more is emptied; a log whose size cannot be
+// read is left alone.
 TEST(Logging, RestartsOnlyALogLargerThanTenMillionBytes) {
   const fs::path directory = fs::temp_directory_path() / ("tavio_log_" + std::to_string(getpid()));
   fs::create_directories(directory);
@@ -205,24 +205,28 @@ TEST(Logging, RestartsOnlyALogLargerThanTenMillionBytes) {
   { std::ofstream(kept, std::ios::binary) << std::string(10'000'000, 'k'); }
   { std::ofstream(restarted, std::ios::binary) << std::string(10'000'001, 'r'); }
 
-  Logging::set_destination(kept.string());
-  EXPECT_EQ(fs::file_size(kept), 10'000'000u) << "kept and not written to: the open stream stays";
+  {
+    FileLogSink sink(kept.string(), nullptr);
+    EXPECT_TRUE(sink.restart());
+  }
+  EXPECT_EQ(fs::file_size(kept), 10'000'002u) << "kept, with the run's two line ends appended";
 
-  Logging::set_destination(restarted.string());
-  Logging::debug("after restart");
+  {
+    FileLogSink sink(restarted.string(), nullptr);
+    ASSERT_TRUE(sink.restart());
+    Logger logger(&sink);
+    const Logger::Scope scope(logger);
+    Logging::debug("after restart");
+  }
   const std::string content = read_file(restarted);
   EXPECT_EQ(content.rfind("\n\nDEBUG [", 0), 0u) << content.substr(0, 40);
   EXPECT_LT(content.size(), 100u);
 
-  testing::internal::CaptureStdout();
-  Logging::set_destination((directory / "missing.log").string());
-  const std::string console = testing::internal::GetCapturedStdout();
-  EXPECT_NE(console.find("Logging::set_destination(" + (directory / "missing.log").string() +
-                         ") cannot access logfile for rotation!"),
-            std::string::npos);
+  const fs::path missing = directory / "missing" / "missing.log";
+  FileLogSink sink(missing.string(), nullptr);
+  EXPECT_FALSE(sink.restart());
+  EXPECT_FALSE(fs::exists(missing));
 
-  // Back to the working directory's log for the tests that follow.
-  Logging::close();
   fs::remove_all(directory);
 }
 

@@ -13,12 +13,13 @@ namespace tavio {
 namespace {
 
 TEST(Random, ValuesStayInRangeAndRepeatFromTheSeed) {
-  seed_random(12345);
+  RandomGenerator random;
+  random.seed(12345);
   std::vector<int> first;
-  for (int i = 0; i < 1000; ++i) first.push_back(next_random());
-  seed_random(12345);
+  for (int i = 0; i < 1000; ++i) first.push_back(random.next());
+  random.seed(12345);
   for (int i = 0; i < 1000; ++i) {
-    const int value = next_random();
+    const int value = random.next();
     EXPECT_EQ(value, first[i]);
     EXPECT_GE(value, 0);
     EXPECT_LE(value, kRandomMax);
@@ -26,10 +27,10 @@ TEST(Random, ValuesStayInRangeAndRepeatFromTheSeed) {
 }
 
 TEST(Random, BelowIsUniformOverZeroToNMinusOne) {
-  seed_random(7);
+  RandomGenerator random(7);
   for (const int n : {1, 2, 3, 100, 32767, 32768, 32769, 100000}) {
     for (int i = 0; i < 2000; ++i) {
-      const int value = random_below(n);
+      const int value = random.below(n);
       ASSERT_GE(value, 0);
       ASSERT_LT(value, n) << "n = " << n;
     }
@@ -37,7 +38,7 @@ TEST(Random, BelowIsUniformOverZeroToNMinusOne) {
   // A percentage of 100 must run in every iteration, one of 0 in none; the
   // counts of each value of random_below(4) stay close to a quarter.
   int counts[4] = {};
-  for (int i = 0; i < 40000; ++i) ++counts[random_below(4)];
+  for (int i = 0; i < 40000; ++i) ++counts[random.below(4)];
   for (const int count : counts) {
     EXPECT_GT(count, 9400);
     EXPECT_LT(count, 10600);
@@ -51,16 +52,16 @@ TEST(Random, BelowIsUniformOverZeroToNMinusOne) {
 // while values given back are pending draws those first.
 TEST(Random, ALookaheadLeavesTheDrawsAsIfOnlyTheUsedOnesWereMade) {
   const int bounds[] = {1, 7, 16385, 32768, 32769, 1 << 29 | 1, 1000000};
-  seed_random(2026);
+  RandomGenerator random(2026);
   std::vector<int> plain;
-  for (int i = 0; i < 4000; ++i) plain.push_back(random_below(bounds[i % 7]));
-  seed_random(2026);
+  for (int i = 0; i < 4000; ++i) plain.push_back(random.below(bounds[i % 7]));
+  random.seed(2026);
   RandomLookahead lookahead;
   std::size_t next = 0;  // the place in the plain sequence
   for (int round = 0; next + 40 < plain.size(); ++round) {
     const std::size_t made = static_cast<std::size_t>(round % 11);
     const std::size_t used = static_cast<std::size_t>(round % 5 == 0 ? made + 3 : round % 7);
-    lookahead.begin();
+    lookahead.begin(random);
     for (std::size_t k = 0; k < made; ++k) {
       const int value = lookahead.drawBelow(bounds[(next + k) % 7]);
       if (k < used) {
@@ -70,7 +71,7 @@ TEST(Random, ALookaheadLeavesTheDrawsAsIfOnlyTheUsedOnesWereMade) {
     lookahead.end(used);
     next += std::min(used, made);
     if (round % 3 == 0) {
-      ASSERT_EQ(random_below(bounds[next % 7]), plain[next]) << "round " << round;
+      ASSERT_EQ(random.below(bounds[next % 7]), plain[next]) << "round " << round;
       ++next;
     }
   }

@@ -5,9 +5,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <regex>
+
+#include "base/tavio_exception.h"
 
 namespace tavio::testing_support {
 
@@ -39,6 +43,23 @@ std::string console_of(const std::function<void()>& action) {
   testing::internal::CaptureStdout();
   action();
   return testing::internal::GetCapturedStdout();
+}
+
+std::string error_line_of(const std::function<void()>& action) {
+  static const std::regex lead(R"(^\nERROR \[\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\] )");
+  return std::regex_replace(console_of(action), lead, "");
+}
+
+std::string out_of_memory_console_of(const std::function<void()>& action) {
+  return console_of([&] { EXPECT_THROW(action(), ReportedOutOfMemory); });
+}
+
+void exit_when_out_of_memory(const std::function<void()>& allocate) {
+  try {
+    allocate();
+  } catch (const ReportedOutOfMemory&) {
+    std::exit(1);
+  }
 }
 
 }  // namespace tavio::testing_support

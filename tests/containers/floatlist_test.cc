@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // floatlist: its statistics over valid entries, its printing, its index
-// errors with the pause for a key, deep copies and the lack-of-memory exit.
+// errors, deep copies and the lack-of-memory report.
 #include "containers/floatlist.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +12,18 @@
 #include <vector>
 
 #include "containers/containers_support.h"
+#include "support/thrown_text.h"
 
 namespace tavio {
 namespace {
 
 using testing_support::console_of;
+using testing_support::error_line_of;
+using testing_support::exit_when_out_of_memory;
 using testing_support::FakeStandardInput;
 using testing_support::limit_address_space;
+using testing_support::out_of_memory_console_of;
+using testing_support::thrown_text;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -93,34 +98,27 @@ struct IndexCase {
   const char* message;
 };
 
-TEST(FloatList, IndexOutOfRangeReportsWaitsForAKeyAndGivesScratch) {
+// An index outside the list throws; nothing reaches the console and no key
+// is waited for.
+TEST(FloatList, IndexOutOfRangeThrowsTheIndexMessage) {
   const IndexCase cases[] = {
-      {3, 3, "CLASS floatlist ::[]: index: 3 out of range: [0..3]!\n"},
-      {3, -1, "CLASS floatlist ::[]: index: -1 out of range: [0..3]!\n"},
-      {0, 0, "CLASS floatlist ::[]: index: 0 out of range: [0..0]!\n"},
+      {3, 3, "CLASS floatlist ::[]: index: 3 out of range: [0..3]!"},
+      {3, -1, "CLASS floatlist ::[]: index: -1 out of range: [0..3]!"},
+      {0, 0, "CLASS floatlist ::[]: index: 0 out of range: [0..0]!"},
   };
   for (const IndexCase& c : cases) {
     SCOPED_TRACE(c.message);
     floatlist list(c.size);
     if (c.size > 0) list[0] = 8;
     FakeStandardInput input("xy");
-    double* scratch = nullptr;
-    EXPECT_EQ(console_of([&] { scratch = &list[c.index]; }), c.message);
-    EXPECT_EQ(*scratch, -1);
-    *scratch = 42;
-    EXPECT_EQ(input.rest(), "y") << "exactly one character is read";
-    FakeStandardInput more("z");
-    EXPECT_EQ(console_of([&] { EXPECT_EQ(list[c.index], -1) << "a fresh scratch value"; }),
-              c.message);
+    const std::string expected = std::string("TavioException: ") + c.message;
+    EXPECT_EQ(console_of([&] { EXPECT_EQ(thrown_text([&] { list[c.index] = 42; }), expected); }),
+              "");
+    const floatlist& view = list;
+    EXPECT_EQ(thrown_text([&] { static_cast<void>(view[c.index]); }), expected);
+    EXPECT_EQ(input.rest(), "xy") << "no key is read";
     EXPECT_EQ(list.count_valid(), c.size > 0 ? 1 : 0) << "the list is unchanged";
   }
-}
-
-TEST(FloatList, IndexErrorAtEndOfInputDoesNotWait) {
-  const floatlist list(2);
-  FakeStandardInput input("");
-  EXPECT_EQ(console_of([&] { EXPECT_EQ(list[2], -1); }),
-            "CLASS floatlist ::[]: index: 2 out of range: [0..2]!\n");
 }
 
 TEST(FloatList, CopiesAreDeep) {
@@ -138,24 +136,27 @@ TEST(FloatList, CopiesAreDeep) {
 
 TEST(FloatList, OtherErrorCodes) {
   const floatlist list(5);
-  EXPECT_EQ(console_of([&] { list.error(2, 12); }),
-            "CLASS floatlist ::[]: index: 12 out of range: [0..5]!\n");
-  EXPECT_EQ(console_of([&] { list.error(0); }), "CLASS floatlist ::error(): no error et all?\n");
+  EXPECT_EQ(thrown_text([&] { list.error(2, 12); }),
+            "TavioException: CLASS floatlist ::[]: index: 12 out of range: [0..5]!");
+  EXPECT_EQ(error_line_of([&] { list.error(0); }),
+            "CLASS floatlist ::error(): no error et all?\n");
 }
 
-// Death tests: the console is sent to standard error so that the message can
-// be matched.
-TEST(FloatListDeathTest, LackOfMemoryMessagesEndTheProgramWithStatusOne) {
+// Lack of memory: the message reaches the console, then the run unwinds.
+TEST(FloatList, LackOfMemoryMessagesAreReportedThenThrown) {
   const floatlist list(1);
-  EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), list.error(1)), testing::ExitedWithCode(1),
-              "^CLASS floatlist ::floatlist\\(\\): lack of memory!\n$");
-  EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), list.error(3)), testing::ExitedWithCode(1),
-              "^CLASS floatlist ::operator=\\(\\): lack of memory!\n$");
+  EXPECT_EQ(out_of_memory_console_of([&] { list.error(1); }),
+            "CLASS floatlist ::floatlist(): lack of memory!\n");
+  EXPECT_EQ(out_of_memory_console_of([&] { list.error(3); }),
+            "CLASS floatlist ::operator=(): lack of memory!\n");
 }
 
+// A death test, so that the address space is limited in a child only; the
+// console is sent to standard error so that the message can be matched.
 #if !defined(__SANITIZE_ADDRESS__)
-TEST(FloatListDeathTest, ExhaustedMemoryIsReportedAndEndsTheProgram) {
-  EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), limit_address_space(), floatlist(500'000'000)),
+TEST(FloatListDeathTest, ExhaustedMemoryIsReportedAndThrown) {
+  EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), limit_address_space(),
+               exit_when_out_of_memory([] { floatlist(500'000'000); })),
               testing::ExitedWithCode(1), "^CLASS floatlist ::floatlist\\(\\): lack of memory!\n$");
 }
 #endif

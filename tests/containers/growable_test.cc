@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The arrays and cubes of both families: their shape, index errors with
-// scratch elements, deep copies, growth and the lack-of-memory exit.
+// The arrays and cubes of both families: their shape, index errors, deep
+// copies, growth and the lack-of-memory report.
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <string>
 
 #include "containers/containers_support.h"
+#include "support/thrown_text.h"
 #include "containers/dfloatcube.h"
 #include "containers/dintcube.h"
 
@@ -14,7 +15,11 @@ namespace tavio {
 namespace {
 
 using testing_support::console_of;
+using testing_support::error_line_of;
+using testing_support::exit_when_out_of_memory;
 using testing_support::limit_address_space;
+using testing_support::out_of_memory_console_of;
+using testing_support::thrown_text;
 
 struct FloatFamily {
   using List = floatlist;
@@ -40,9 +45,10 @@ class Growable : public testing::Test {};
 using Families = testing::Types<FloatFamily, IntFamily>;
 TYPED_TEST_SUITE(Growable, Families);
 
-std::string index_line(const char* header, int index, int bound) {
-  return std::string(header) + "[]: index " + std::to_string(index) + " out of range: [0.." +
-         std::to_string(bound) + "]!\n";
+// The text of the index error of a container with `header`.
+std::string index_error(const char* header, int index, int bound) {
+  return "TavioException: " + std::string(header) + "[]: index " + std::to_string(index) +
+         " out of range: [0.." + std::to_string(bound) + "]!";
 }
 
 TYPED_TEST(Growable, CubeHasLayersOfListsOfNewEntries) {
@@ -65,35 +71,31 @@ TYPED_TEST(Growable, CubeHasLayersOfListsOfNewEntries) {
   EXPECT_EQ(cube[1][2][3], 17);
 }
 
-TYPED_TEST(Growable, CubeIndexErrorGivesAnEmptyScratchArray) {
+TYPED_TEST(Growable, CubeIndexErrorThrowsAndLeavesTheCube) {
   typename TypeParam::Cube cube(5, 10, 2);
-  std::string console = console_of([&] {
-    auto& scratch = cube[2];
-    EXPECT_EQ(scratch.count(), 0);
-    EXPECT_EQ(scratch[0].size(), 0) << "the scratch array's own index error";
-    scratch.add(typename TypeParam::List(1));
-  });
-  EXPECT_EQ(console,
-            index_line(TypeParam::kCubeHeader, 2, 2) + index_line(TypeParam::kArrayHeader, 0, 0));
-  console = console_of([&] { EXPECT_EQ(cube[-1].count(), 0) << "a fresh scratch array"; });
-  EXPECT_EQ(console, index_line(TypeParam::kCubeHeader, -1, 2));
+  EXPECT_EQ(console_of([&] {
+              EXPECT_EQ(thrown_text([&] { cube[2].add(typename TypeParam::List(1)); }),
+                        index_error(TypeParam::kCubeHeader, 2, 2));
+            }),
+            "");
+  const typename TypeParam::Cube& view = cube;
+  EXPECT_EQ(thrown_text([&] { static_cast<void>(view[-1].count()); }),
+            index_error(TypeParam::kCubeHeader, -1, 2));
   EXPECT_EQ(cube.count(), 2);
   EXPECT_EQ(cube[0].count(), 10);
 }
 
-TYPED_TEST(Growable, ArrayIndexErrorGivesAnEmptyScratchList) {
+TYPED_TEST(Growable, ArrayIndexErrorThrowsAndLeavesTheArray) {
   typename TypeParam::Array array(2, 3);
-  std::string console = console_of([&] {
-    auto& scratch = array[3];
-    EXPECT_EQ(scratch.size(), 0);
-    scratch = typename TypeParam::List(4);
-  });
-  EXPECT_EQ(console, index_line(TypeParam::kArrayHeader, 3, 3));
-  console = console_of([&] { EXPECT_EQ(array[3].size(), 0) << "a fresh scratch list"; });
-  EXPECT_EQ(console, index_line(TypeParam::kArrayHeader, 3, 3));
+  EXPECT_EQ(console_of([&] {
+              EXPECT_EQ(thrown_text([&] { array[3] = typename TypeParam::List(4); }),
+                        index_error(TypeParam::kArrayHeader, 3, 3));
+            }),
+            "");
+  EXPECT_EQ(array.count(), 3);
   const typename TypeParam::Array empty;
-  console = console_of([&] { EXPECT_EQ(empty[0].size(), 0); });
-  EXPECT_EQ(console, index_line(TypeParam::kArrayHeader, 0, 0));
+  EXPECT_EQ(thrown_text([&] { static_cast<void>(empty[0].size()); }),
+            index_error(TypeParam::kArrayHeader, 0, 0));
 }
 
 TYPED_TEST(Growable, AddAppendsAndKeepsReferencesValid) {
@@ -129,29 +131,32 @@ TYPED_TEST(Growable, AssignmentAndLayersAreDeepCopies) {
 TYPED_TEST(Growable, OtherErrorCodes) {
   const typename TypeParam::Array array;
   const typename TypeParam::Cube cube(1, 1, 1);
-  EXPECT_EQ(console_of([&] { array.error(2); }),
+  EXPECT_EQ(error_line_of([&] { array.error(2); }),
             std::string(TypeParam::kArrayHeader) + "add(): list to be added was NULL!\n");
-  EXPECT_EQ(console_of([&] { cube.error(3, 8); }), index_line(TypeParam::kCubeHeader, 8, 1));
-  EXPECT_EQ(console_of([&] { cube.error(0); }),
+  EXPECT_EQ(thrown_text([&] { cube.error(3, 8); }), index_error(TypeParam::kCubeHeader, 8, 1));
+  EXPECT_EQ(error_line_of([&] { cube.error(0); }),
             std::string(TypeParam::kCubeHeader) + "error(): no error et all?\n");
 }
 
+TYPED_TEST(Growable, LackOfMemoryIsReportedThenThrown) {
+  const typename TypeParam::Array array;
+  EXPECT_EQ(out_of_memory_console_of([&] { array.error(1); }),
+            std::string(TypeParam::kArrayHeader) + "add(): lack of memory!\n");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
 template <typename Family>
 class GrowableDeathTest : public testing::Test {};
 TYPED_TEST_SUITE(GrowableDeathTest, Families);
 
-TYPED_TEST(GrowableDeathTest, LackOfMemoryEndsTheProgramWithStatusOne) {
-  const typename TypeParam::Array array;
-  EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), array.error(1)), testing::ExitedWithCode(1),
-              "^ERROR CLASS d(float|int)array ::add\\(\\): lack of memory!\n$");
-#if !defined(__SANITIZE_ADDRESS__)
-  // Whichever allocation fails first reports its own class.
+// Whichever allocation fails first reports its own class.
+TYPED_TEST(GrowableDeathTest, ExhaustedMemoryIsReportedAndThrown) {
   EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), limit_address_space(),
-               typename TypeParam::Cube(1000, 1000, 1000)),
+               exit_when_out_of_memory([] { typename TypeParam::Cube(1000, 1000, 1000); })),
               testing::ExitedWithCode(1),
               "^(ERROR )?CLASS [a-z]+ :: ?[a-z=]+\\(\\): lack of memory!\n$");
-#endif
 }
+#endif
 
 }  // namespace
 }  // namespace tavio

@@ -9,12 +9,17 @@
 #include <sstream>
 
 #include "containers/containers_support.h"
+#include "support/thrown_text.h"
 
 namespace tavio {
 namespace {
 
 using testing_support::console_of;
+using testing_support::error_line_of;
+using testing_support::exit_when_out_of_memory;
 using testing_support::FakeStandardInput;
+using testing_support::out_of_memory_console_of;
+using testing_support::thrown_text;
 using testing_support::limit_address_space;
 
 TEST(IntList, NewEntriesAreZeroAndPrintWithCommas) {
@@ -31,20 +36,20 @@ TEST(IntList, NewEntriesAreZeroAndPrintWithCommas) {
   EXPECT_EQ(out.str(), "3,123456,-12,") << "integers are not touched by the float format";
 }
 
-TEST(IntList, IndexOutOfRangeReportsAtOnceAndGivesScratch) {
+TEST(IntList, IndexOutOfRangeThrowsAtOnce) {
   intlist list(2);
   list[1] = 4;
   FakeStandardInput input("k");
-  int* scratch = nullptr;
-  EXPECT_EQ(console_of([&] { scratch = &list[5]; }),
-            "ERROR CLASS intlist ::[]: index: 5 out of range: [0..2]!\n");
-  EXPECT_EQ(*scratch, -1);
-  *scratch = 99;
+  EXPECT_EQ(console_of([&] {
+              EXPECT_EQ(thrown_text([&] { list[5] = 99; }),
+                        "TavioException: ERROR CLASS intlist ::[]: index: 5 out of range: [0..2]!");
+            }),
+            "");
   const intlist& view = list;
-  EXPECT_EQ(console_of([&] { EXPECT_EQ(view[-3], -1); }),
-            "ERROR CLASS intlist ::[]: index: -3 out of range: [0..2]!\n");
-  EXPECT_EQ(console_of([&] { EXPECT_EQ(list[2], -1) << "a fresh scratch value"; }),
-            "ERROR CLASS intlist ::[]: index: 2 out of range: [0..2]!\n");
+  EXPECT_EQ(thrown_text([&] { static_cast<void>(view[-3]); }),
+            "TavioException: ERROR CLASS intlist ::[]: index: -3 out of range: [0..2]!");
+  EXPECT_EQ(thrown_text([&] { static_cast<void>(list[2]); }),
+            "TavioException: ERROR CLASS intlist ::[]: index: 2 out of range: [0..2]!");
   EXPECT_EQ(input.rest(), "k") << "no input is read";
   EXPECT_EQ(list[0], 0);
   EXPECT_EQ(list[1], 4);
@@ -65,20 +70,24 @@ TEST(IntList, CopiesAreDeep) {
 
 TEST(IntList, OtherErrorCodes) {
   const intlist list(1);
-  EXPECT_EQ(console_of([&] { list.error(9); }),
+  EXPECT_EQ(error_line_of([&] { list.error(9); }),
             "ERROR CLASS intlist ::error(): no error et all?\n");
 }
 
-TEST(IntListDeathTest, LackOfMemoryEndsTheProgramWithStatusOne) {
+TEST(IntList, LackOfMemoryIsReportedThenThrown) {
   const intlist list(1);
-  EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), list.error(3)), testing::ExitedWithCode(1),
-              "^ERROR CLASS intlist ::operator=\\(\\): lack of memory!\n$");
+  EXPECT_EQ(out_of_memory_console_of([&] { list.error(3); }),
+            "ERROR CLASS intlist ::operator=(): lack of memory!\n");
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
-  EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), limit_address_space(), intlist(500'000'000)),
+TEST(IntListDeathTest, ExhaustedMemoryIsReportedAndThrown) {
+  EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), limit_address_space(),
+               exit_when_out_of_memory([] { intlist(500'000'000); })),
               testing::ExitedWithCode(1),
               "^ERROR CLASS intlist ::intlist\\(\\): lack of memory!\n$");
-#endif
 }
+#endif
 
 }  // namespace
 }  // namespace tavio

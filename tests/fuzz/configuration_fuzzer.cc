@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/tavio_exception.h"
-#include "base/tavio_registry.h"
 #include "fuzz_support.h"
 #include "input/input_reader.h"
 #include "model/constraint.h"
@@ -55,9 +54,8 @@ void ask_every_setting(InputReader& reader) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> paths =
       tavio::fuzz::write_input_files(data, size, {"TavioConfig.xml"});
-  tavio::TavioRegistry registry;
   try {
-    InputReader reader(registry, paths[0]);
+    InputReader reader(paths[0]);
     ask_every_setting(reader);
   } catch (const tavio::TavioException&) {
   }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "base/logging.h"
 #include "model/constraint.h"
@@ -25,6 +26,20 @@ namespace {
 std::filesystem::path& private_directory() {
   static std::filesystem::path directory;
   return directory;
+}
+
+// The targets' log: "tavio23.log" in the working directory, with its
+// console lines on standard output (which set_up silences), installed for
+// the thread that runs the inputs.
+struct FuzzLog {
+  FileLogSink sink{std::string(Logging::kDefaultLogFile), &std::cout};
+  Logger logger{&sink};
+  Logger::Scope scope{logger};
+};
+
+FuzzLog& fuzz_log() {
+  static FuzzLog log;
+  return log;
 }
 
 void remove_private_directory() {
@@ -47,15 +62,16 @@ void set_up() {
     std::abort();
   }
   ::close(null);
+  fuzz_log();
 }
 
-// A stat per input is cheap beside the reading; set_destination restarts
-// the log only when it is larger than the restart size.
+// A stat per input is cheap beside the reading; the log is restarted only
+// when it is larger than the restart size.
 void bound_log() {
   static const std::string log_name(Logging::kDefaultLogFile);
   struct stat status {};
-  if (::stat(log_name.c_str(), &status) == 0 && status.st_size > Logging::kRestartSize) {
-    Logging::set_destination(log_name);
+  if (::stat(log_name.c_str(), &status) == 0 && status.st_size > FileLogSink::kRestartSize) {
+    fuzz_log().sink.restart();
   }
 }
 

@@ -6,8 +6,8 @@
 // fast, and the log file is kept from growing without bound. This file's
 // LLVMFuzzerInitialize does the set-up for every target.
 //
-// The log stream is opened on "tavio23.log" in the working directory before
-// any fuzzer code runs, so start a target in a scratch directory (as
+// The log is opened on "tavio23.log" in the working directory when the
+// target starts, so start a target in a scratch directory (as
 // scripts/run-fuzz does) to keep its log out of the source tree.
 #ifndef TAVIO_TESTS_FUZZ_FUZZ_SUPPORT_H_
 #define TAVIO_TESTS_FUZZ_FUZZ_SUPPORT_H_

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "base/tavio_exception.h"
-#include "base/tavio_registry.h"
 #include "fuzz_support.h"
 #include "input/plot_buffer_reader.h"
 #include "model/distance.h"
@@ -66,14 +65,14 @@ void check_distances(const Pairs& distances, const tavio::PlotList& plots) {
   }
 }
 
-void check_model(const tavio::TavioRegistry& registry) {
-  const tavio::PlotSet* set = registry.getPlotSetList()->getPlotSet(tavio::kPlotBufferSetName);
+void check_model(const tavio::PlotData& data) {
+  const tavio::PlotSet* set = data.sets.getPlotSet(tavio::kPlotBufferSetName);
   if (set == nullptr || set->getDistances() == nullptr) {
     invariant_broken("the set Plot_Buffer or its distances are missing");
   }
   const tavio::PlotList& plots = *set->getPlots();
   tavio::fuzz::with_pairs(*set, [&plots](const auto& pairs) { check_distances(pairs, plots); });
-  const tavio::SpatialContextList& buffers = registry.getSpatialContextList();
+  const tavio::SpatialContextList& buffers = data.buffers;
   for (std::size_t i = 0; i < plots.size(); ++i) check_plot(plots.at(i), buffers);
 }
 
@@ -85,18 +84,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string& matrix = paths[0];
   const std::string& predictors = paths[1];
   const std::string& responses = paths[2];
-  tavio::TavioRegistry registry;
-  tavio::PlotBufferReader reader(registry);
+  tavio::PlotData plot_data;
+  tavio::PlotBufferReader reader(plot_data);
   try {
     reader.validatePlotBufferDataSet(matrix, predictors, responses);
     reader.readPlotDistanceMatrix(matrix);
-    reader.readVariables(predictors, 0, 0);
-    reader.readVariables(responses, 1, 1);
+    reader.readVariables(predictors, tavio::PlotRole::kPredictor);
+    reader.readVariables(responses, tavio::PlotRole::kResponse);
   } catch (const tavio::TavioException&) {
     return 0;
   }
-  check_model(registry);
-  tavio::PlotSet& set = *registry.getPlotSetList()->getPlotSet(tavio::kPlotBufferSetName);
+  check_model(plot_data);
+  tavio::PlotSet& set = *plot_data.sets.getPlotSet(tavio::kPlotBufferSetName);
   if (set.getPlots()->size() >= 2) {
     const tavio::Plot& first = set.getPlots()->at(0);
     tavio::fuzz::check_exclusion(set, {set.getDistances()->distance(0, 1),

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "base/tavio_exception.h"
-#include "base/tavio_registry.h"
 #include "fuzz_support.h"
 #include "input/plot_plot_reader.h"
 #include "model/distance.h"
@@ -38,9 +37,8 @@ void check_plot(const tavio::Plot& plot, int kind) {
   if (!std::isfinite(value)) invariant_broken("a value is not finite");
 }
 
-tavio::PlotSet& checked_set(const tavio::TavioRegistry& registry, std::string_view name,
-                            int kind) {
-  tavio::PlotSet* set = registry.getPlotSetList()->getPlotSet(name);
+tavio::PlotSet& checked_set(const tavio::PlotData& plot_data, std::string_view name, int kind) {
+  tavio::PlotSet* set = plot_data.sets.getPlotSet(name);
   if (set == nullptr || set->getDistances() == nullptr) invariant_broken("a set is missing");
   const tavio::PlotList& plots = *set->getPlots();
   const std::size_t n = plots.size();
@@ -69,15 +67,15 @@ void check_exclusion(tavio::PlotSet& set, int kind) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> paths =
       tavio::fuzz::write_input_files(data, size, {"predictors.csv", "responses.csv"});
-  tavio::TavioRegistry registry;
-  tavio::PlotPlotReader reader(registry);
+  tavio::PlotData plot_data;
+  tavio::PlotPlotReader reader(plot_data);
   try {
     reader.readPlotVariables(paths[0], tavio::PlotRole::kPredictor);
     reader.readPlotVariables(paths[1], tavio::PlotRole::kResponse);
   } catch (const tavio::TavioException&) {
     return 0;
   }
-  check_exclusion(checked_set(registry, tavio::kPlotPlotPredictorSetName, 0), 0);
-  check_exclusion(checked_set(registry, tavio::kPlotPlotResponseSetName, 1), 1);
+  check_exclusion(checked_set(plot_data, tavio::kPlotPlotPredictorSetName, 0), 0);
+  check_exclusion(checked_set(plot_data, tavio::kPlotPlotResponseSetName, 1), 1);
   return 0;
 }

@@ -29,14 +29,12 @@ using test::without;
 class ReaderOn {
  public:
   explicit ReaderOn(const std::string& text)
-      : reader_(registry_, directory_.write("TavioConfig.xml", text)) {}
+      : reader_(directory_.write("TavioConfig.xml", text)) {}
   InputReader& operator*() { return reader_; }
   InputReader* operator->() { return &reader_; }
-  const TavioRegistry& registry() const { return registry_; }
 
  private:
   test::ScratchDir directory_;
-  TavioRegistry registry_;
   InputReader reader_;
 };
 
@@ -425,9 +423,8 @@ TEST(InputReaderLoading, UnreadableFileEndsConstruction) {
     test::ScratchDir directory;
     const std::string path =
         c.content ? directory.write("config.xml", *c.content) : directory.path("no.xml");
-    TavioRegistry registry;
     try {
-      InputReader reader(registry, path);
+      InputReader reader(path);
       ADD_FAILURE() << "no exception";
     } catch (const TavioException& fault) {
       EXPECT_EQ(std::string(fault.what()),
@@ -436,9 +433,8 @@ TEST(InputReaderLoading, UnreadableFileEndsConstruction) {
   }
 }
 
-TEST(InputReaderLoading, RegistersItselfAndAnswersRepeatedly) {
+TEST(InputReaderLoading, AnswersRepeatedly) {
   ReaderOn reader(kValidConfiguration);
-  EXPECT_EQ(&reader.registry().getInputReader(), &*reader);
   EXPECT_EQ(reader->getPercentage(), 10);
   EXPECT_EQ(reader->getPercentage(), 10);
   const ConstraintList& first = reader->getConstraints();
@@ -483,8 +479,7 @@ TEST(InputReaderTrace, EntryAndDoneLines) {
   const test::LogCapture log;
   test::ScratchDir directory;
   const std::string path = directory.write("trace.xml", with_value("TimeStamp", "Yes"));
-  TavioRegistry registry;
-  InputReader reader(registry, path);
+  InputReader reader(path);
   reader.getNumberOfIterations();
   reader.getConstraints();
   EXPECT_THROW(reader.getTimeStamp(), TavioException);

@@ -18,7 +18,7 @@
 namespace tavio::test {
 namespace {
 
-// One reading: fixture files, a registry and the reader under test.
+// One reading: fixture files, the plot data and the reader under test.
 class Reading : public ReadingFiles {
  public:
   PlotBufferReader& reader() { return reader_; }
@@ -31,12 +31,12 @@ class Reading : public ReadingFiles {
     const std::string r = write("r.txt", response);
     reader_.validatePlotBufferDataSet(m, p, r);
     reader_.readPlotDistanceMatrix(m);
-    reader_.readVariables(p, 0, 0);
-    reader_.readVariables(r, 1, 1);
+    reader_.readVariables(p, PlotRole::kPredictor);
+    reader_.readVariables(r, PlotRole::kResponse);
   }
 
  private:
-  PlotBufferReader reader_{registry()};
+  PlotBufferReader reader_{data()};
 };
 
 const std::string kMatrix = "ID;P1;P2;P3\nP1;0;120.5;300\nP2;120.5;0;95\nP3;300;95;0\n";
@@ -68,7 +68,7 @@ TEST(PlotBufferReading, ThreePlotExampleInEveryLineLayout) {
     EXPECT_EQ(set.getType(), PlotSetType::kPlotBuffer);
     EXPECT_EQ(describePlots(*set.getPlots()), kExamplePlots);
     EXPECT_EQ(describeDistances(set), kExampleDistances);
-    const SpatialContextList& buffers = reading.registry().getSpatialContextList();
+    const SpatialContextList& buffers = reading.data().buffers;
     ASSERT_EQ(buffers.count(), 3u);
     EXPECT_EQ(buffers.get(0).getName(), "buffer");
     const Plot& first = set.getPlots()->at(0);
@@ -270,7 +270,6 @@ TEST(PlotBufferReading, FilesThatCannotBeOpened) {
   const std::string good = reading.write("good.txt", kMatrix);
   const std::string missing = reading.path("missing.txt");
   const std::string directory = reading.path("");
-  const SpatialContextList buffers(reading.registry());  // the variable step asks for it first
   PlotBufferReader& reader = reading.reader();
   const struct {
     const char* what;
@@ -283,9 +282,9 @@ TEST(PlotBufferReading, FilesThatCannotBeOpened) {
        "InputReader::validateDataSet() cannot open file '" + directory + "'."},
       {"squareness", [&] { reader.readPlotDistanceMatrix(missing); },
        "InputReader::verify_distance_matrix_symmetry() cannot open file '" + missing + "'."},
-      {"buffers", [&] { reader.readVariables(missing, 0, 0); },
+      {"buffers", [&] { reader.readVariables(missing, PlotRole::kPredictor); },
        "InputReader::create_cirular_plot_buffers() cannot open file '" + missing + "'."},
-      {"variables", [&] { reader.readVariables(missing, 1, 1); },
+      {"variables", [&] { reader.readVariables(missing, PlotRole::kResponse); },
        "InputReader::create_variables() cannot open file '" + missing + "'."},
   };
   for (const auto& c : cases) {
@@ -297,11 +296,13 @@ TEST(PlotBufferReading, FilesThatCannotBeOpened) {
 TEST(PlotBufferReading, VariablesNeedTheirBuffersAndPlots) {
   Reading reading;
   const std::string response = reading.write("r.txt", kResponse);
-  EXPECT_EQ(outcomeOf([&] { reading.reader().readVariables(response, 1, 1); }).exception,
-            "TavioException: TavioRegistry::getSpatialContextList(): cannot deliver undefined "
-            "getSpatialContextList!");
+  EXPECT_EQ(outcomeOf([&] { reading.reader().readVariables(response, PlotRole::kResponse); })
+                .exception,
+            "TavioException: InputReader::create_variables() cannot find PlotSet for Plot_Buffer "
+            "variables.");
   const std::string predictor = reading.write("p.txt", kPredictor);
-  EXPECT_EQ(outcomeOf([&] { reading.reader().readVariables(predictor, 0, 0); }).exception,
+  EXPECT_EQ(outcomeOf([&] { reading.reader().readVariables(predictor, PlotRole::kPredictor); })
+                .exception,
             "TavioException: InputReader::create_variables() cannot find PlotSet for Plot_Buffer "
             "variables.");
 }
@@ -314,16 +315,17 @@ TEST(PlotBufferReading, EachFileIsReadFromDiskOnce) {
   reading.reader().validatePlotBufferDataSet(m, p, r);
   for (const std::string& path : {m, p, r}) std::filesystem::remove(path);
   reading.reader().readPlotDistanceMatrix(m);
-  reading.reader().readVariables(p, 0, 0);
-  reading.reader().readVariables(r, 1, 1);
+  reading.reader().readVariables(p, PlotRole::kPredictor);
+  reading.reader().readVariables(r, PlotRole::kResponse);
   EXPECT_EQ(describePlots(*reading.set("Plot_Buffer").getPlots()), kExamplePlots);
 }
 
-TEST(PlotBufferReading, UsesThePlotSetListTheRegistryHolds) {
+TEST(PlotBufferReading, FillsThePlotDataItIsGiven) {
   Reading reading;
-  PlotSetList existing(reading.registry());
   reading.readPlotBuffer(kMatrix, kPredictor, kResponse);
-  EXPECT_EQ(existing.getPlotSet("Plot_Buffer"), &reading.set("Plot_Buffer"));
+  EXPECT_EQ(reading.data().sets.count(), 1u);
+  EXPECT_EQ(reading.data().sets.getPlotSet("Plot_Buffer"), &reading.set("Plot_Buffer"));
+  EXPECT_EQ(reading.data().buffers.count(), 3u);
 }
 
 }  // namespace

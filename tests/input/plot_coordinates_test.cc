@@ -38,7 +38,7 @@ TEST(PlotCoordinates, WarnsOncePerFileWhenEveryPlanarPlotLooksLikeDegrees) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     ReadingFiles files;
-    PlotPlotReader reader(files.registry(), c.kind);
+    PlotPlotReader reader(files.data(), c.kind);
     const testing_support::LogCapture log;
     reader.readPlotVariables(files.write("a.txt", c.text), PlotRole::kPredictor);
     EXPECT_EQ(warnings(log), c.warnings);
@@ -47,7 +47,7 @@ TEST(PlotCoordinates, WarnsOncePerFileWhenEveryPlanarPlotLooksLikeDegrees) {
 
 TEST(PlotCoordinates, LonLatPlotsGetGeodesicDistancesInMetres) {
   ReadingFiles files;
-  PlotPlotReader reader(files.registry(), CoordinateKind::kLonLat);
+  PlotPlotReader reader(files.data(), CoordinateKind::kLonLat);
   // The same meridian written as 180 and -180, and the two poles.
   reader.readPlotVariables(files.write("a.txt", "A;-180;0;1\nB;180;0;2\nN;0;90;3\nS;77;-90;4\n"),
                            PlotRole::kPredictor);

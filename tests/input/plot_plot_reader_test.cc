@@ -14,7 +14,7 @@
 namespace tavio::test {
 namespace {
 
-// One reading: fixture files, a registry and the reader under test.
+// One reading: fixture files, the plot data and the reader under test.
 class Reading : public ReadingFiles {
  public:
   PlotPlotReader& reader() { return reader_; }
@@ -26,7 +26,7 @@ class Reading : public ReadingFiles {
   }
 
  private:
-  PlotPlotReader reader_{registry()};
+  PlotPlotReader reader_{data()};
 };
 
 TEST(PlotPlotReading, BuildsBothSetsWithTheirPlotsValuesAndDistances) {
@@ -117,7 +117,8 @@ TEST(PlotPlotReading, ReportsEveryFaultWithItsMessage) {
 TEST(PlotPlotReading, DistancesNeedTheSet) {
   Reading reading;
   EXPECT_EQ(outcomeOf([&] { reading.reader().calculate_plot_distances(PlotRole::kPredictor); }).exception,
-            "TavioException: InputReader::calculate_plot_distances() cannot find PlotSetList.");
+            "TavioException: InputReader::calculate_plot_distances() cannot find PlotSet for "
+            "Plot_Plot_Predictor variables.");
   reading.reader().create_plots_and_variables(reading.write("a.txt", "A;1;1;1\n"), PlotRole::kPredictor);
   EXPECT_EQ(outcomeOf([&] { reading.reader().calculate_plot_distances(PlotRole::kResponse); }).exception,
             "TavioException: InputReader::calculate_plot_distances() cannot find PlotSet for "

@@ -67,7 +67,7 @@ std::size_t countDistances(const PlotSet& set) {
 }
 
 const PlotSet& ReadingFiles::set(std::string_view name) const {
-  const PlotSet* found = registry_.getPlotSetList()->getPlotSet(name);
+  const PlotSet* found = data_.sets.getPlotSet(name);
   if (found == nullptr) throw std::runtime_error("no plot set " + std::string(name));
   return *found;
 }

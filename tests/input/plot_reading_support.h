@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/tavio_registry.h"
 #include "input/reader_test_support.h"
+#include "model/plot_set.h"
 
 namespace tavio {
 
@@ -33,20 +33,20 @@ std::string describeDistances(const PlotSet& set);
 // The number of those entries.
 std::size_t countDistances(const PlotSet& set);
 
-// Fixture files in a scratch directory and the registry the reading fills.
+// Fixture files in a scratch directory and the plot data the reading fills.
 class ReadingFiles {
  public:
   std::string write(const std::string& name, const std::string& text) const {
     return dir_.write(name, text);
   }
   std::string path(const std::string& name) const { return dir_.path(name); }
-  TavioRegistry& registry() { return registry_; }
+  PlotData& data() { return data_; }
   // The plot set of that name; throws std::runtime_error when there is none.
   const PlotSet& set(std::string_view name) const;
 
  private:
   ScratchDir dir_;
-  TavioRegistry registry_;
+  PlotData data_;
 };
 
 struct Outcome {

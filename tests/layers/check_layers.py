@@ -3,7 +3,7 @@
 """Derives the graph of src/ folders from the #include lines and fails when it
 has a cycle or an edge that runs against the layers.
 
-Usage: check_layers.py SOURCE_DIR
+Usage: check_layers.py SOURCE_DIR (its src/ and include/ folders)
 The layers, lowest first; a folder may include its own layer's folders only
 where ALLOWED_SIDEWAYS says so, and any folder of a lower layer.
 """
@@ -18,6 +18,8 @@ LAYERS = [
     ["input", "sampling"],
     ["observers"],
     ["output"],
+    # The public interface, include/tavio/: the library's types and calls.
+    ["tavio"],
     ["run_control"],
     ["cli"],
 ]
@@ -26,9 +28,9 @@ SEPARATE = {"chart": {"base"}}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.MULTILINE)
 
 
-def folder_graph(src):
+def folder_graph(*roots):
     graph = {}
-    for path in src.rglob("*"):
+    for src, path in ((root, path) for root in roots for path in root.rglob("*")):
         if path.suffix not in (".h", ".cc") or not path.is_file():
             continue
         folder = path.relative_to(src).parts[0]
@@ -79,8 +81,8 @@ def layer_faults(graph):
 
 
 def main():
-    src = pathlib.Path(sys.argv[1]) / "src"
-    graph = folder_graph(src)
+    root = pathlib.Path(sys.argv[1])
+    graph = folder_graph(root / "src", root / "include")
     cycle = find_cycle(graph)
     faults = layer_faults(graph)
     if cycle:

@@ -5,7 +5,6 @@
 
 #include <sstream>
 
-#include "base/tavio_registry.h"
 #include "model/constraint.h"
 #include "support/distance_list.h"
 #include "model/plot_list.h"
@@ -167,10 +166,8 @@ TEST(PlotListReportTest, ReportsEveryPlotInOrder) {
             "Plot(id=B) x=3,y=4,selected=no)\nPlot(id=A) x=1,y=2,selected=no)\n");
 }
 
-TEST(PlotSetListTest, RegistersAndFindsTheFirstSetOfAName) {
-  TavioRegistry registry;
-  PlotSetList sets(registry);
-  EXPECT_EQ(registry.getPlotSetList(), &sets);
+TEST(PlotSetListTest, FindsTheFirstSetOfAName) {
+  PlotSetList sets;
 
   auto first = std::make_unique<PlotSet>(std::make_unique<PlotList>(),
                                          std::make_unique<DistanceList>(), PlotSetType::kPlotPlot,

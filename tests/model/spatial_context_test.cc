@@ -5,7 +5,6 @@
 
 #include <sstream>
 
-#include "base/tavio_registry.h"
 #include "base/unset.h"
 
 namespace tavio {
@@ -53,10 +52,8 @@ TEST(LessSpatialContextTest, OrdersByRadiusAndRejectsMismatches) {
             std::string::npos);
 }
 
-TEST(SpatialContextListTest, RegistersKeepsOrderSortsAndReports) {
-  TavioRegistry registry;
-  SpatialContextList list(registry);
-  EXPECT_EQ(&registry.getSpatialContextList(), &list);
+TEST(SpatialContextListTest, KeepsOrderSortsAndReports) {
+  SpatialContextList list;
   for (double radius : {300.0, 100.0, 200.0}) {
     list.add(std::make_unique<CircularPlotBuffer>("buffer", radius));
   }

@@ -21,6 +21,8 @@ namespace {
 using observers_test::FakeController;
 using observers_test::fields_of;
 using observers_test::LogTail;
+using observers_test::write_column_names;
+using observers_test::write_column_values;
 
 // Column positions in the value group: RUNS, then six per quantity.
 enum Quantity { PLT, SST, SSR, SSE, MSE, F, RR, R };
@@ -53,18 +55,19 @@ class AnovaObserverTest : public testing::Test {
   std::vector<std::string> values() const {
     std::ostringstream out;
     out.precision(10);
-    observer_.report_variable_values(out);
+    write_column_values(observer_, out);
     return fields_of(out.str());
   }
 
-  TavioRegistry registry_;
-  FakeController controller_{registry_};
-  AnovaObserver observer_{registry_, 4};
+  FakeController controller_;
+  AnovaObserver observer_{controller_, 4};
 };
 
+// The columns are those of the summary, which calc_stats makes.
 TEST_F(AnovaObserverTest, HeaderGroupHas49Columns) {
+  observer_.calc_stats();
   std::ostringstream out;
-  observer_.report_variable_names(out);
+  write_column_names(observer_, out);
   EXPECT_EQ(out.str(),
             "RUNS,PLT-MEAN,PLT-MIN,PLT-MAX,PLT-VAR,PLT-KON,PLT-SDE,"
             "SST-MEAN,SST-MIN,SST-MAX,SST-VAR,SST-KON,SST-SDE,"
@@ -85,7 +88,7 @@ TEST_F(AnovaObserverTest, NoRunWithDataGivesRunsZeroAndTheStartValues) {
   std::string expected = "0,";
   for (int q = 0; q < 8; ++q) expected += "0,65000,-65000,0,0,0,";
   std::ostringstream out;
-  observer_.report_variable_values(out);
+  write_column_values(observer_, out);
   EXPECT_EQ(out.str(), expected);
 }
 
@@ -189,9 +192,8 @@ TEST_F(AnovaObserverTest, SummarisedStateIgnoresFurtherCallsUntilResetAndInit) {
 }
 
 TEST(AnovaObserverWithoutIterations, RowHasRunsZeroAndZeros) {
-  TavioRegistry registry;
-  FakeController controller(registry);
-  AnovaObserver observer(registry, 0);
+  FakeController controller;
+  AnovaObserver observer(controller, 0);
   const AnovaData data = record(10, 0.5);
   controller.anova = &data;
   const LogTail log;
@@ -199,7 +201,7 @@ TEST(AnovaObserverWithoutIterations, RowHasRunsZeroAndZeros) {
   EXPECT_EQ(log.count("AnovaObserver::observe(0) no Anova Data found"), 1);
   observer.calc_stats();
   std::ostringstream out;
-  observer.report_variable_values(out);
+  write_column_values(observer, out);
   std::string expected = "0,";
   for (int i = 0; i < 48; ++i) expected += "0,";
   EXPECT_EQ(out.str(), expected);

@@ -16,6 +16,8 @@ namespace {
 
 using observers_test::FakeController;
 using observers_test::LogTail;
+using observers_test::write_column_names;
+using observers_test::write_column_values;
 
 class FunctionalStabilityObserverTest : public testing::Test {
  protected:
@@ -27,18 +29,17 @@ class FunctionalStabilityObserverTest : public testing::Test {
   }
   std::string values() const {
     std::ostringstream out;
-    observer_.report_variable_values(out);
+    write_column_values(observer_, out);
     return out.str();
   }
 
-  TavioRegistry registry_;
-  FakeController controller_{registry_};
-  FunctionalStabilityObserver observer_{registry_, 3, 20};
+  FakeController controller_;
+  FunctionalStabilityObserver observer_{controller_, 3, 20};
 };
 
 TEST_F(FunctionalStabilityObserverTest, HeaderHasOneColumnPerOrder) {
   std::ostringstream out;
-  observer_.report_variable_names(out);
+  write_column_names(observer_, out);
   EXPECT_EQ(out.str(), "FS_PERC,FS_OBS,ORDER_1,ORDER_2,ORDER_3,");
   EXPECT_EQ(observer_.getName(), "FunctionalStabilityObserver");
   EXPECT_EQ(values(), "20,0,0,0,0,");

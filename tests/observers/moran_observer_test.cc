@@ -18,6 +18,8 @@ namespace {
 
 using observers_test::FakeController;
 using observers_test::fields_of;
+using observers_test::write_column_names;
+using observers_test::write_column_values;
 
 MoranResult tested(double i, double p) {
   MoranResult result;
@@ -42,20 +44,15 @@ class MoranObserverTest : public testing::Test {
   std::string values() const {
     std::ostringstream out;
     out.precision(10);
-    observer_.report_variable_values(out);
+    write_column_values(observer_, out);
     return out.str();
   }
 
-  TavioRegistry registry_;
-  FakeController controller_{registry_};
-  MoranObserver observer_{registry_, 5};
+  FakeController controller_;
+  MoranObserver observer_{controller_, 5};
 };
 
 TEST_F(MoranObserverTest, SummarisesTheRunsWithAStatistic) {
-  std::ostringstream names;
-  observer_.report_variable_names(names);
-  EXPECT_EQ(names.str(), "MI-MEAN,MI-MIN,MI-MAX,MI-VAR,MI-KON,MI-SDE,MI-P05,");
-
   // Four runs with a statistic, one of them significant (p = 0.05 is not);
   // one run without.
   const MoranResult a = tested(0.5, 0.001), b = tested(-0.25, 0.05), c = tested(0.25, 0.3),
@@ -63,6 +60,9 @@ TEST_F(MoranObserverTest, SummarisesTheRunsWithAStatistic) {
   const MoranResult none{MoranOutcome::kZeroResidualVariance};
   observe_runs({&a, &none, &b, &c, &d});
   observer_.calc_stats();
+  std::ostringstream names;
+  write_column_names(observer_, names);
+  EXPECT_EQ(names.str(), "MI-MEAN,MI-MIN,MI-MAX,MI-VAR,MI-KON,MI-SDE,MI-P05,");
   // Mean 0.125; squared deviations 0.140625, 0.140625, 0.015625, 0.015625,
   // sum 0.3125 over 4: VAR 0.078125, SDE 0.1397542486, KON 1.96 SDE.
   const std::vector<std::string> fields = fields_of(values());

@@ -41,6 +41,24 @@ void select_only(PlotList& plots, const std::vector<bool>& selected) {
   }
 }
 
+void write_column_names(const Observer& observer, std::ostream& out) {
+  std::vector<AggregatedColumn> columns;
+  observer.report_columns(columns);
+  for (const AggregatedColumn& column : columns) out << column.name << ',';
+}
+
+void write_column_values(const Observer& observer, std::ostream& out) {
+  std::vector<AggregatedColumn> columns;
+  observer.report_columns(columns);
+  for (const AggregatedColumn& column : columns) {
+    if (column.value) {
+      out << *column.value << ',';
+    } else {
+      out << "INVALID,";
+    }
+  }
+}
+
 std::vector<std::string> fields_of(const std::string& line) {
   std::vector<std::string> fields;
   std::string field;

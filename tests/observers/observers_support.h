@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/plot_set.h"
+#include "observers/observer.h"
 #include "support/fake_controller.h"
 #include "support/test_log.h"
 
@@ -35,6 +37,12 @@ PlotList& add_plot_set(PlotSetList& sets, std::string_view name,
 void select_only(PlotList& plots, const std::vector<bool>& selected);
 
 using LogTail = testing_support::LogCapture;
+
+// The names of the observer's aggregated columns, each followed by ",".
+void write_column_names(const Observer& observer, std::ostream& out);
+// Their values as the aggregated file gives them, in the precision of
+// `out`, each followed by ","; INVALID for a column without a value.
+void write_column_values(const Observer& observer, std::ostream& out);
 
 // The fields of `line` separated by ","; a trailing comma ends the last one.
 std::vector<std::string> fields_of(const std::string& line);

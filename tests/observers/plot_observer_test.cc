@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/tavio_exception.h"
 #include "model/constraint.h"
 #include "model/plot_list.h"
 #include "observers/observers_support.h"
@@ -31,56 +32,65 @@ class PlotObserverTest : public testing::Test {
   static std::string header(const PlotObserver& observer) {
     std::ostringstream out;
     out.precision(10);
-    observer.report_variable_names(out);
+    observer.write_header(out);
     return out.str();
   }
-  // The data lines; `dots` receives the progress written to the console.
-  static std::string data(const PlotObserver& observer, std::string* dots = nullptr) {
+  // The data lines; the progress dots go to dots_.
+  std::string data(const PlotObserver& observer) {
     std::ostringstream out;
     out.precision(10);
-    testing::internal::CaptureStdout();
-    observer.report_variable_values(out);
-    const std::string console = testing::internal::GetCapturedStdout();
-    if (dots != nullptr) *dots = console;
+    dots_.str("");
+    observer.write_lines(out);
     return out.str();
   }
+  // An observer of `type` whose progress dots go to dots_.
+  PlotObserver make(std::uint16_t maximum_plots, std::uint16_t iterations,
+                    std::uint16_t constraints, PlotSetType type = PlotSetType::kPlotBuffer) {
+    return PlotObserver(type, maximum_plots, iterations, constraints, &dots_);
+  }
+  // Adds the plot set `name` and shows its plots to the observers as the
+  // plots of the role the name gives.
+  PlotList& add_plots(std::string_view name, const std::vector<observers_test::TestPlot>& plots) {
+    PlotList& list = add_plot_set(sets_, name, plots);
+    (name == kPlotPlotResponseSetName ? controller_.response_plots : controller_.predictor_plots) =
+        &list;
+    return list;
+  }
 
-  TavioRegistry registry_;
-  FakeController controller_{registry_};
-  PlotSetList sets_{registry_};
+  FakeController controller_;
+  PlotSetList sets_;
+  std::ostringstream dots_;
   DistanceConstraint constraint_{"DISTANCE", 100, 2, OUTSIDE};
 };
 
 TEST_F(PlotObserverTest, PlotBufferRunWithTwoPlotsAndASkippedRun) {
-  add_plot_set(
-      sets_, kPlotBufferSetName,
+  add_plots(kPlotBufferSetName,
       {{"7", {1.5, 0.3}, 10, true}, {"8", {3, 4}, 11, false}, {"9", {5.5, -6.5}, 12, true}});
-  PlotObserver observer(registry_, 3, 2, 1);
+  PlotObserver observer = make(3, 2, 1);
   controller_.buffer_index = 1;
-  observer.observe(0);
+  observer.observe(controller_, 0);
   controller_.plot_set_type = PlotSetType::kPlotPlot;
   EXPECT_EQ(header(observer), "1_100_ID,1_100_P,1_100_R,\n")
-      << "the first observe fixed the layout";
+      << "the type given at construction fixes the layout";
   EXPECT_EQ(data(observer), "7,0.3000000119,10,\n9,-6.5,12,\n,,,\n");
-  EXPECT_EQ(observer.getName(), "PlotObserver");
 }
 
 TEST_F(PlotObserverTest, GroupsFollowConstraintsThenRunsInTheCurrentPlotOrder) {
   PlotList& plots =
-      add_plot_set(sets_, kPlotBufferSetName,
+      add_plots(kPlotBufferSetName,
                    {{"1", {0.5}, 100, true}, {"2", {-1.25}, 200, false}, {"3", {3}, 300, false}});
-  PlotObserver observer(registry_, 2, 2, 2);
+  PlotObserver observer = make(2, 2, 2);
   const DistanceConstraint first{"DISTANCE", 10, 1, INSIDE};
   const DistanceConstraint second{"DISTANCE", 20.5, 1, INSIDE};
   controller_.constraint = &first;
-  observer.observe(0);
+  observer.observe(controller_, 0);
   controller_.constraint = &second;
   controller_.constraint_number = 2;
   select_only(plots, {true, true, false});
-  observer.observe(0);
+  observer.observe(controller_, 0);
   plots.swapPositions(0, 2);
   select_only(plots, {true, false, true});
-  observer.observe(1);
+  observer.observe(controller_, 1);
   EXPECT_EQ(header(observer),
             "1_10_ID,1_10_P,1_10_R,1_20.5_ID,1_20.5_P,1_20.5_R,2_20.5_ID,2_20.5_P,2_20.5_R,\n");
   EXPECT_EQ(data(observer),
@@ -89,10 +99,9 @@ TEST_F(PlotObserverTest, GroupsFollowConstraintsThenRunsInTheCurrentPlotOrder) {
 }
 
 TEST_F(PlotObserverTest, PlotPlotRecordsAsManyPositionsAsTheSmallerSample) {
-  add_plot_set(
-      sets_, kPlotPlotPredictorSetName,
+  add_plots(kPlotPlotPredictorSetName,
       {{"11", {1}, 0, true}, {"12", {2}, 0, true}, {"13", {3}, 0, true}, {"14", {4}, 0, true}});
-  add_plot_set(sets_, kPlotPlotResponseSetName,
+  add_plots(kPlotPlotResponseSetName,
                {{"21", {}, 0.25, true},
                 {"20", {}, 9, false},
                 {"22", {}, 0.5, true},
@@ -101,9 +110,9 @@ TEST_F(PlotObserverTest, PlotPlotRecordsAsManyPositionsAsTheSmallerSample) {
   controller_.constraint = &constraint;
   controller_.plot_set_type = PlotSetType::kPlotPlot;
   controller_.selected_plots = 3;
-  PlotObserver observer(registry_, 5, 1, 1);
+  PlotObserver observer = make(5, 1, 1, PlotSetType::kPlotPlot);
   const LogTail log;
-  observer.observe(0);
+  observer.observe(controller_, 0);
   EXPECT_EQ(log.count("PlotObserver::observe() index: 3 >  MaxPlots!"), 1);
   EXPECT_EQ(log.count("MaxPlots"), 1);
   EXPECT_EQ(header(observer), "1_50_ID,1_50_P,1_50_ID,1_50_R,\n");
@@ -111,12 +120,11 @@ TEST_F(PlotObserverTest, PlotPlotRecordsAsManyPositionsAsTheSmallerSample) {
 }
 
 TEST_F(PlotObserverTest, PlotsBeyondTheMaximumAreLoggedOneLineEach) {
-  add_plot_set(
-      sets_, kPlotBufferSetName,
+  add_plots(kPlotBufferSetName,
       {{"1", {1}, 1, true}, {"2", {2}, 2, true}, {"3", {3}, 3, true}, {"4", {4}, 4, true}});
-  PlotObserver observer(registry_, 2, 1, 1);
+  PlotObserver observer = make(2, 1, 1);
   const LogTail log;
-  observer.observe(0);
+  observer.observe(controller_, 0);
   EXPECT_EQ(log.count("PlotObserver::observe() index: 2 >  MaxPlots!"), 2);
   EXPECT_EQ(data(observer), "1,1,1,\n2,2,2,\n");
 }
@@ -124,48 +132,34 @@ TEST_F(PlotObserverTest, PlotsBeyondTheMaximumAreLoggedOneLineEach) {
 TEST_F(PlotObserverTest, RefusedRunsAreLoggedAndLeaveNoTrace) {
   struct Case {
     const char* name;
-    PlotSetType plot_set_type;
     std::uint16_t constraint_number;
     std::uint16_t run_index;
     const char* log_line;
   };
   const Case cases[] = {
-      {"RunBeyondTheRuns", PlotSetType::kPlotBuffer, 1, 2,
+      {"RunBeyondTheRuns", 1, 2,
        "PlotObserver::observe(2) plotlist undefined!"},
-      {"MissingResponseSet", PlotSetType::kPlotPlot, 1, 0,
-       "PlotObserver::observe(0) plotlist undefined!"},
-      {"ConstraintBeyondTheConstraints", PlotSetType::kPlotBuffer, 2, 0,
+      {"ConstraintBeyondTheConstraints", 2, 0,
        "PlotObserver::observe() constraint_index: 2 >  MaxConstraints!"},
-      {"ConstraintNumberZero", PlotSetType::kPlotBuffer, 0, 0,
+      {"ConstraintNumberZero", 0, 0,
        "PlotObserver::observe() constraint_index: 0 >  MaxConstraints!"},
   };
-  add_plot_set(sets_, kPlotBufferSetName, {{"5", {1}, 1, true}});
-  add_plot_set(sets_, kPlotPlotPredictorSetName, {{"6", {1}, 1, true}});
+  add_plots(kPlotBufferSetName, {{"5", {1}, 1, true}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    controller_.plot_set_type = c.plot_set_type;
     controller_.constraint_number = c.constraint_number;
     controller_.selected_plots = 1;
-    PlotObserver observer(registry_, 1, 2, 1);
+    PlotObserver observer = make(1, 2, 1);
     const LogTail log;
-    observer.observe(c.run_index);
+    observer.observe(controller_, c.run_index);
     EXPECT_EQ(log.count(c.log_line), 1);
     EXPECT_EQ(header(observer), "\n");
     EXPECT_EQ(data(observer), "\n");
   }
 }
 
-TEST(PlotObserverWithoutPlotSets, LogsThatThePlotListIsUndefined) {
-  TavioRegistry registry;
-  FakeController controller(registry);
-  PlotObserver observer(registry, 1, 1, 1);
-  const LogTail log;
-  observer.observe(0);
-  EXPECT_EQ(log.count("PlotObserver::observe(0) plotlist undefined!"), 1);
-}
-
 TEST_F(PlotObserverTest, NoConstraintsGiveNoHeaderLine) {
-  PlotObserver observer(registry_, 2, 3, 0);
+  PlotObserver observer = make(2, 3, 0);
   const LogTail log;
   EXPECT_EQ(header(observer), "");
   EXPECT_EQ(log.count("PlotObserver::report_variable_names() number_of_constraints is 0! Abort to "
@@ -178,19 +172,23 @@ TEST_F(PlotObserverTest, ProgressDotsAtEveryTenthOfThePositions) {
                                                          {10, 9},  {1, 0},   {0, 0}};
   for (const auto& [positions, dots] : cases) {
     SCOPED_TRACE(positions);
-    const PlotObserver observer(registry_, positions, 1, 1);
-    std::string console;
-    const std::string lines = data(observer, &console);
-    EXPECT_EQ(console, std::string(dots, '.'));
+    const PlotObserver observer = make(positions, 1, 1);
+    const std::string lines = data(observer);
+    EXPECT_EQ(dots_.str(), std::string(dots, '.'));
     EXPECT_EQ(static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n')), positions);
   }
 }
 
 #if !defined(__SANITIZE_ADDRESS__)
-TEST(PlotObserverDeathTest, RoomBeyondTheMemoryEndsTheProgramWithStatusOne) {
-  TavioRegistry registry;
-  EXPECT_EXIT((std::cout.rdbuf(std::cerr.rdbuf()), PlotObserver(registry, 65535, 65535, 65535)),
-              testing::ExitedWithCode(1), "^ERROR CLASS dintcube ::add\\(\\): lack of memory!\n$");
+// The message reaches the console and the log before the run unwinds.
+TEST(PlotObserverMemory, RoomBeyondTheMemoryThrowsAfterTheMessage) {
+  const LogTail log;
+  testing::internal::CaptureStdout();
+  EXPECT_THROW(PlotObserver(PlotSetType::kPlotBuffer, 65535, 65535, 65535, nullptr),
+               ReportedOutOfMemory);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "ERROR CLASS dintcube ::add(): lack of memory!\n");
+  EXPECT_EQ(log.count("ERROR ERROR CLASS dintcube ::add(): lack of memory!"), 1);
 }
 #endif
 

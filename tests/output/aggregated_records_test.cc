@@ -7,11 +7,13 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "base/tavio_registry.h"
 #include "model/constraint.h"
+#include "model/plot.h"
+#include "model/plot_list.h"
 #include "observers/anova_observer.h"
 #include "observers/functional_stability_observer.h"
 #include "observers/observer.h"
@@ -25,57 +27,44 @@ using output_test::FakeController;
 using output_test::read_file;
 using output_test::ScratchDirectory;
 
-// Writes fixed header columns and one value, so that the test sees which
-// observer wrote what and with which number format.
-class FakeObserver : public Observer {
- public:
-  FakeObserver(TavioRegistry& registry, std::string_view name, std::string names, double value)
-      : Observer(registry, name, 0), names_(std::move(names)), value_(value) {
-    registry.addObserver(*this);
-  }
-  void report_variable_names(std::ostream& out) const override { out << names_; }
-  void report_variable_values(std::ostream& out) const override { out << value_ << ','; }
-
- private:
-  std::string names_;
-  double value_;
-};
-
 class AggregatedRecordsTest : public ::testing::Test {
  protected:
   AggregatedRecordsTest() { controller_.constraint = &constraint_; }
 
+  // A writer of one constraint of one iteration; the plots file records one
+  // plot per sample.
   std::unique_ptr<OutputWriter> make_writer(bool write_plots, bool statistics) {
-    return std::make_unique<OutputWriter>(registry_, base_, false, write_plots, statistics,
-                                          false, SampleSettings{}, std::vector<RunFile>{}, input_,
-                                          console_);
+    RunSettings settings;
+    settings.iterations = 1;
+    settings.plot_set_type = PlotSetType::kPlotBuffer;
+    settings.sampler.maximum_plots = 1;
+    settings.output = {base_, false, write_plots};
+    settings.statistics.enabled = statistics;
+    return std::make_unique<OutputWriter>(settings, std::vector<RunFile>{},
+                                          OutputWriter::makePlotObserver(settings, 1, console_),
+                                          questions_, console_);
   }
 
   ScratchDirectory directory_;
   std::string base_ = directory_.path("results");
-  TavioRegistry registry_;
-  FakeController controller_{registry_};
+  FakeController controller_;
   DistanceConstraint constraint_{"DISTANCE", 50, 2, OUTSIDE};
-  std::istringstream input_;
+  output_test::AgreeingQuestions questions_;
   std::ostringstream console_;
 };
 
-TEST_F(AggregatedRecordsTest, HeaderOnceThenOneLinePerConstraintWithoutThePlotObserver) {
-  const FakeObserver plots(registry_, "PlotObserver", "PLOT_COLUMNS,", -1);
-  const FakeObserver first(registry_, "AnovaObserver", "A_1,A_2,", 0.3f);
-  const FakeObserver second(registry_, "FunctionalStabilityObserver", "FS,", 20);
+TEST_F(AggregatedRecordsTest, HeaderOnceThenOneLinePerConstraint) {
+  const std::vector<AggregatedColumn> columns = {
+      {"A_1", 0.3f}, {"A_2", std::nullopt}, {"FS", 20}};
   const auto writer = make_writer(true, true);
-  writer->write_aggregated_statistics();
-  constraint_ = DistanceConstraint("DISTANCE", 250, 1, INSIDE);
-  writer->write_aggregated_statistics();
-  controller_.constraint = nullptr;
-  writer->write_aggregated_statistics();
+  writer->aggregatedRow({1, constraint_, columns});
+  const DistanceConstraint second("DISTANCE", 250, 1, INSIDE);
+  writer->aggregatedRow({2, second, columns});
   writer->close_output_streams();
   EXPECT_EQ(read_file(base_ + "_aggr.csv"),
             "CONSTR,S_TYPE,C_VALUE,C_MULTIP,C_MVALUE,A_1,A_2,FS,\n"
-            "DISTANCE,OUTSIDE,50,2,100,0.3000000119,20,\n"
-            "DISTANCE,INSIDE,250,1,250,0.3000000119,20,\n"
-            "INVALID,INVALID,INVALID,INVALID,INVALID,0.3000000119,20,\n");
+            "DISTANCE,OUTSIDE,50,2,100,0.3000000119,INVALID,20,\n"
+            "DISTANCE,INSIDE,250,1,250,0.3000000119,INVALID,20,\n");
   EXPECT_EQ(read_file(base_ + "_raw.csv"), "");
   EXPECT_EQ(console_.str(), "");
 }
@@ -84,13 +73,14 @@ TEST_F(AggregatedRecordsTest, HeaderOnceThenOneLinePerConstraintWithoutThePlotOb
 long fields(const std::string& line) { return std::count(line.begin(), line.end(), ','); }
 
 TEST_F(AggregatedRecordsTest, RealObserverGroupsKeepTheValueLineAlignedWithTheHeader) {
-  AnovaObserver anova(registry_, 2);
-  registry_.addObserver(anova);
-  FunctionalStabilityObserver stability(registry_, 2, 20);
-  registry_.addObserver(stability);
+  AnovaObserver anova(controller_, 2);
+  FunctionalStabilityObserver stability(controller_, 2, 20);
   anova.calc_stats();
+  std::vector<AggregatedColumn> columns;
+  anova.report_columns(columns);
+  stability.report_columns(columns);
   const auto writer = make_writer(false, true);
-  writer->write_aggregated_statistics();
+  writer->aggregatedRow({1, constraint_, columns});
   writer->close_output_streams();
   std::istringstream file(read_file(base_ + "_aggr.csv"));
   std::string header, values;
@@ -103,22 +93,27 @@ TEST_F(AggregatedRecordsTest, RealObserverGroupsKeepTheValueLineAlignedWithTheHe
   EXPECT_TRUE(values.ends_with(",20,0,0,0,"));
 }
 
-TEST_F(AggregatedRecordsTest, PlotsFileComesFromThePlotObserverAlone) {
-  const FakeObserver other(registry_, "AnovaObserver", "A,", 1);
-  const FakeObserver plots(registry_, "PlotObserver", "1_50_ID,1_50_P,1_50_R,\n", 7);
+TEST_F(AggregatedRecordsTest, PlotsFileComesFromThePlotObserverAtTheEnd) {
+  PlotList plots;
+  auto plot = std::make_unique<Plot>("7");
+  plot->addPredictorVariable(Variable("predictor", 1.5));
+  plot->addResponseVariable(Variable("response", 2.5));
+  plots.add(std::move(plot));
+  plots.select(0);
+  controller_.predictor_plots = &plots;
   const auto writer = make_writer(true, false);
-  writer->write_aggregated_statistics();
-  writer->write_plot_data();
-  writer->close_output_streams();
-  EXPECT_EQ(read_file(base_ + "_plots.csv"), "1_50_ID,1_50_P,1_50_R,\n7,");
+  writer->sampleDrawn(controller_, 1);
+  EXPECT_EQ(read_file(base_ + "_plots.csv"), "") << "written at the end of the samples";
+  writer->samplesComplete();
+  EXPECT_EQ(read_file(base_ + "_plots.csv"), "1_50_ID,1_50_P,1_50_R,\n7,1.5,2.5,\n");
   EXPECT_EQ(console_.str(), "\n\nWriting plot data \n");
   EXPECT_FALSE(std::filesystem::exists(base_ + "_aggr.csv"));
 }
 
 TEST_F(AggregatedRecordsTest, WithoutWritePlotsNothingIsPrinted) {
-  const FakeObserver plots(registry_, "PlotObserver", "X,", 1);
   const auto writer = make_writer(false, true);
-  writer->write_plot_data();
+  writer->sampleDrawn(controller_, 1);
+  writer->samplesComplete();
   EXPECT_EQ(console_.str(), "");
   EXPECT_FALSE(std::filesystem::exists(base_ + "_plots.csv"));
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The result files' names, the console dialogue before they are opened, and
-// their listing at the end of a run.
+// The result files' names, the console dialogue before they are opened (the
+// program's console questions), and their listing at the end of a run.
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "base/tavio_exception.h"
-#include "base/tavio_registry.h"
+#include "cli/console.h"
+#include "observers/plot_observer.h"
 #include "output/output_support.h"
 #include "output/output_writer.h"
 
@@ -32,8 +33,12 @@ class OutputFilesTest : public ::testing::Test {
                            const std::string& answers = "", bool moran = false) {
     input_.clear();
     input_.str(answers);
-    return OutputWriter(registry_, base_, time_stamp, write_plots, statistics, moran,
-                        SampleSettings{}, inputs_, input_, console_);
+    RunSettings settings;
+    settings.output = {base_, time_stamp, write_plots};
+    settings.statistics.enabled = statistics;
+    settings.statistics.moran = moran;
+    return OutputWriter(settings, inputs_, OutputWriter::makePlotObserver(settings, 1, console_),
+                        questions_, console_);
   }
   // The text of the TavioException the construction throws, or "" when none.
   std::string construction_fault(bool write_plots, bool statistics, const std::string& answers,
@@ -48,10 +53,10 @@ class OutputFilesTest : public ::testing::Test {
 
   ScratchDirectory directory_;
   std::string base_ = directory_.path("results");
-  TavioRegistry registry_;
   std::vector<RunFile> inputs_;
   std::istringstream input_;
   std::ostringstream console_;
+  ConsoleQuestions questions_{input_, console_};
 };
 
 TEST_F(OutputFilesTest, NamesWithoutStampCreateTheFlaggedFilesOnly) {
@@ -62,7 +67,6 @@ TEST_F(OutputFilesTest, NamesWithoutStampCreateTheFlaggedFilesOnly) {
   EXPECT_TRUE(fs::exists(base_ + "_raw.csv"));
   EXPECT_TRUE(fs::exists(base_ + "_aggr.csv"));
   EXPECT_FALSE(fs::exists(base_ + "_plots.csv"));
-  EXPECT_EQ(&registry_.getOutputWriter(), &writer);
   EXPECT_EQ(console_.str(), "");
 }
 

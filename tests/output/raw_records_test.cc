@@ -17,7 +17,6 @@
 #include <csignal>
 
 #include "base/tavio_exception.h"
-#include "base/tavio_registry.h"
 #include "base/unset.h"
 #include "model/constraint.h"
 #include "model/plot.h"
@@ -42,15 +41,31 @@ constexpr char kHeader[] =
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// A plot set of the given plots (id, selected) in this order.
-void add_plot_set(PlotSetList& sets, std::string_view name, PlotSetType type,
-                  const std::vector<std::pair<const char*, bool>>& plots) {
+// A plot set of the given plots (id, selected) in this order, shown to
+// `controller` as the plots of the role `name` gives.
+void add_plot_set(PlotSetList& sets, FakeController& controller, std::string_view name,
+                  PlotSetType type, const std::vector<std::pair<const char*, bool>>& plots) {
   auto list = std::make_unique<PlotList>();
   for (const auto& [id, selected] : plots) {
     list->add(std::make_unique<Plot>(id));
     if (selected) list->select(list->size() - 1);
   }
+  (name == kPlotPlotResponseSetName ? controller.response_plots : controller.predictor_plots) =
+      list.get();
   sets.add(std::make_unique<PlotSet>(std::move(list), nullptr, type, name));
+}
+
+// The settings of a writer on `base_name` that reports `samples`: the raw
+// and aggregated files with statistics (and the Moran file with `moran`),
+// else the plots file.
+RunSettings writer_settings(const std::string& base_name, const SamplerOptions& samples,
+                            bool statistics, bool moran) {
+  RunSettings settings;
+  settings.sampler = samples;
+  settings.output = {base_name, false, !statistics};
+  settings.statistics.enabled = statistics;
+  settings.statistics.moran = moran;
+  return settings;
 }
 
 class RawRecordsTest : public ::testing::Test {
@@ -73,8 +88,10 @@ class RawRecordsTest : public ::testing::Test {
   }
 
   std::unique_ptr<OutputWriter> make_writer(bool statistics = true, bool moran = false) {
-    return std::make_unique<OutputWriter>(registry_, base_, false, !statistics, statistics, moran,
-                                          samples_, std::vector<RunFile>{}, input_, console_);
+    const RunSettings settings = writer_settings(base_, samples_, statistics, moran);
+    return std::make_unique<OutputWriter>(settings, std::vector<RunFile>{},
+                                          OutputWriter::makePlotObserver(settings, 1, console_),
+                                          questions_, console_);
   }
   // The raw file after the writer closed it.
   std::string raw_file(OutputWriter& writer) {
@@ -84,24 +101,23 @@ class RawRecordsTest : public ::testing::Test {
 
   ScratchDirectory directory_;
   std::string base_ = directory_.path("results");
-  TavioRegistry registry_;
-  FakeController controller_{registry_};
-  SampleSettings samples_{3, false, true};
+  FakeController controller_;
+  SamplerOptions samples_{.maximum_plots = 3, .duplicates_allowed = false, .unique_enforce = true};
   DistanceConstraint constraint_{"DISTANCE", 50, 2, OUTSIDE};
   RegressionData regression_{1};
   AnovaData anova_;
-  std::istringstream input_;
   std::ostringstream console_;
+  output_test::AgreeingQuestions questions_;
 };
 
 TEST_F(RawRecordsTest, HeaderOnceThenOneLinePerRunWithThePlotBufferIds) {
-  PlotSetList sets(registry_);
-  add_plot_set(sets, kPlotBufferSetName, PlotSetType::kPlotBuffer,
+  PlotSetList sets;
+  add_plot_set(sets, controller_, kPlotBufferSetName, PlotSetType::kPlotBuffer,
                {{"12", true}, {"7", false}, {"40", true}});
   const auto writer = make_writer();
-  writer->write_raw_statistics(1);
+  writer->rawRow(controller_, 1);
   constraint_ = DistanceConstraint("DISTANCE", 250.5, 1, INSIDE);
-  writer->write_raw_statistics(2);
+  writer->rawRow(controller_, 2);
   EXPECT_EQ(raw_file(*writer),
             std::string(kHeader) +
                 "1,NO,YES,DISTANCE,OUTSIDE,50,2,100,1.234568,-12.250000,2,1234.56789,0.0001,"
@@ -111,17 +127,17 @@ TEST_F(RawRecordsTest, HeaderOnceThenOneLinePerRunWithThePlotBufferIds) {
 }
 
 TEST_F(RawRecordsTest, PlotPlotRunsPairTheKthSelectedPlotsOfBothSets) {
-  PlotSetList sets(registry_);
-  add_plot_set(sets, kPlotPlotPredictorSetName, PlotSetType::kPlotPlot,
+  PlotSetList sets;
+  add_plot_set(sets, controller_, kPlotPlotPredictorSetName, PlotSetType::kPlotPlot,
                {{"3", true}, {"5", false}, {"9", true}, {"11", true}});
-  add_plot_set(sets, kPlotPlotResponseSetName, PlotSetType::kPlotPlot,
+  add_plot_set(sets, controller_, kPlotPlotResponseSetName, PlotSetType::kPlotPlot,
                {{"8", false}, {"2", true}, {"4", true}});
   controller_.plot_set_type = PlotSetType::kPlotPlot;
-  samples_ = {3, true, false};
+  samples_ = {.maximum_plots = 3, .duplicates_allowed = true, .unique_enforce = false};
   const auto writer = make_writer();
-  writer->write_raw_statistics(1);
+  writer->rawRow(controller_, 1);
   controller_.selected_plots = 1;
-  writer->write_raw_statistics(2);
+  writer->rawRow(controller_, 2);
   const std::string values = "DISTANCE,OUTSIDE,50,2,100,1.234568,-12.250000,2,1234.56789,0.0001,"
                              "1e-05,1e+10,123456789,0.5,-0.7071067812,";
   EXPECT_EQ(raw_file(*writer), std::string(kHeader) + "1,YES,NO," + values + "P_3/R_2,P_9/R_4,\n" +
@@ -142,38 +158,38 @@ TEST_F(RawRecordsTest, PlotIdsOfAnyLengthAreWrittenWhole) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (const PlotSetType type : {PlotSetType::kPlotBuffer, PlotSetType::kPlotPlot}) {
-      TavioRegistry registry;
-      FakeController controller{registry};
+      FakeController controller;
       controller.constraint = &constraint_;
       controller.regression = &regression_;
       controller.anova = &anova_;
       controller.selected_plots = 2;
       controller.plot_set_type = type;
-      PlotSetList sets(registry);
+      PlotSetList sets;
       if (type == PlotSetType::kPlotBuffer) {
-        add_plot_set(sets, kPlotBufferSetName, type,
+        add_plot_set(sets, controller, kPlotBufferSetName, type,
                      {{c.predictor.c_str(), true}, {"7", false}, {c.response.c_str(), true}});
       } else {
-        add_plot_set(sets, kPlotPlotPredictorSetName, type,
+        add_plot_set(sets, controller, kPlotPlotPredictorSetName, type,
                      {{"1", true}, {c.predictor.c_str(), true}});
-        add_plot_set(sets, kPlotPlotResponseSetName, type,
+        add_plot_set(sets, controller, kPlotPlotResponseSetName, type,
                      {{c.response.c_str(), true}, {"2", true}});
       }
       const std::string plots = type == PlotSetType::kPlotBuffer
                                     ? c.predictor + "," + c.response + ","
                                     : "P_1/R_" + c.response + ",P_" + c.predictor + "/R_2,";
       base_ = directory_.path(std::string(c.name) + std::to_string(static_cast<int>(type)));
-      OutputWriter writer(registry, base_, false, false, true, false, samples_, {}, input_, console_);
-      writer.write_raw_statistics(1);
-      writer.write_raw_statistics(2);
+      OutputWriter writer(writer_settings(base_, samples_, true, false), {}, nullptr, questions_,
+                          console_);
+      writer.rawRow(controller, 1);
+      writer.rawRow(controller, 2);
       EXPECT_EQ(raw_file(writer), std::string(kHeader) + "1,NO,YES," + values + plots + "\n" +
                                       "2,NO,YES," + values + plots + "\n");
     }
   }
 }
 
-// Columns 4 to 18 for unavailable or unusable values; no plot set exists,
-// so no plot columns follow.
+// Columns 4 to 18 for unavailable or unusable values; the plot list is
+// empty, so no plot columns follow.
 struct InvalidCase {
   const char* name;
   bool constraint, regression, anova;
@@ -201,7 +217,7 @@ TEST_P(InvalidFieldsTest, KeepsTheLineAlignedWithTheHeader) {
   controller_.anova = c.anova ? &anova_ : nullptr;
   controller_.selected_plots = 1;
   const auto writer = make_writer();
-  writer->write_raw_statistics(7);
+  writer->rawRow(controller_, 7);
   EXPECT_EQ(raw_file(*writer), std::string(kHeader) + "7,NO,YES," + c.columns + "\n");
 }
 
@@ -230,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RawRecordsTest, WithoutStatisticsNothingIsWritten) {
   const auto writer = make_writer(false);
-  writer->write_raw_statistics(1);
+  writer->rawRow(controller_, 1);
   EXPECT_EQ(writer->getRawFileName(), "");
   EXPECT_FALSE(std::filesystem::exists(base_ + "_raw.csv"));
 }
@@ -238,7 +254,7 @@ TEST_F(RawRecordsTest, WithoutStatisticsNothingIsWritten) {
 TEST_F(RawRecordsTest, LinesWrittenBeforeAFaultStayInTheFile) {
   try {
     const auto writer = make_writer();
-    for (std::uint16_t run = 1; run <= 3; ++run) writer->write_raw_statistics(run);
+    for (std::uint16_t run = 1; run <= 3; ++run) writer->rawRow(controller_, run);
     throw TavioException("a later fault");
   } catch (const TavioException&) {
   }
@@ -258,10 +274,10 @@ TEST_F(RawRecordsTest, EachConstraintsLinesAreInTheFileAtItsEnd) {
   std::string expected = kHeader;
   for (const int runs : {3000, 1}) {
     for (int run = 1; run <= runs; ++run) {
-      writer->write_raw_statistics(static_cast<std::uint16_t>(run));
+      writer->rawRow(controller_, static_cast<std::uint16_t>(run));
       expected += std::to_string(run) + line_end;
     }
-    writer->write_aggregated_statistics();
+    writer->aggregatedRow({1, constraint_, {}});
     ASSERT_EQ(read_file(base_ + "_raw.csv"), expected);
   }
 }
@@ -279,9 +295,9 @@ TEST_F(RawRecordsTest, AFileThatRefusesTheDataEndsTheRunAtTheConstraintsEndAndKe
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string fault;
   try {
-    writer->write_raw_statistics(1);
-    writer->write_raw_statistics(2);
-    writer->write_aggregated_statistics();
+    writer->rawRow(controller_, 1);
+    writer->rawRow(controller_, 2);
+    writer->aggregatedRow({1, constraint_, {}});
   } catch (const TavioException& thrown) {
     fault = thrown.what();
   }
@@ -308,13 +324,13 @@ TEST_F(RawRecordsTest, TheMoranFileHasALinePerRawLine) {
   const auto writer = make_writer(true, true);
   controller_.selected_plots = 12;
   controller_.moran = &tested;
-  writer->write_raw_statistics(1);
+  writer->rawRow(controller_, 1);
   controller_.moran = &untested;
-  writer->write_raw_statistics(2);
+  writer->rawRow(controller_, 2);
   controller_.moran = nullptr;
   constraint_ = DistanceConstraint("DISTANCE", 250.5, 1.5, INSIDE);
   controller_.selected_plots = 1;
-  writer->write_raw_statistics(3);
+  writer->rawRow(controller_, 3);
   writer->close_output_streams();
   EXPECT_EQ(read_file(base_ + "_moran.csv"),
             "RUN,CONSTR,S_TYPE,C_VALUE,C_MVALUE,#PLOTS,I,E_I,VAR_I,Z,P,\n"

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "base/random.h"
-#include "base/tavio_registry.h"
 #include "model/constraint.h"
 #include "spatial/coordinate_list.h"
 #include "model/exclusion_source.h"
@@ -57,7 +56,7 @@ std::vector<Site> latticeSites(std::size_t count, bool repeated_ids) {
 class World {
  public:
   World(const std::vector<Site>& sites, bool lazy, const SamplerOptions& options)
-      : sets_(registry_), sampler_(registry_, options) {
+      : sampler_(options, random_) {
     auto plots = std::make_unique<PlotList>();
     for (const Site& site : sites) plots->add(std::make_unique<Plot>(site.id, site.x, site.y));
     plots_ = plots.get();
@@ -69,10 +68,12 @@ class World {
                                         PlotSetType::kPlotPlot, kPlotPlotPredictorSetName));
   }
 
+  RandomGenerator& random() { return random_; }
+
   // Draws a sample; the stable numbers of the taken plots in list order,
   // then the whole order of the list.
   std::vector<std::uint32_t> sample(const DistanceConstraint& constraint) {
-    sampler_.sample(constraint, PlotSetType::kPlotPlot, PlotRole::kPredictor);
+    sampler_.sample(constraint, *sets_.getPlotSet(kPlotPlotPredictorSetName));
     std::vector<std::uint32_t> outcome;
     for (const Plot* plot : plots_->selectedPlots()) {
       outcome.push_back(static_cast<std::uint32_t>(plot->getIndex()));
@@ -85,7 +86,7 @@ class World {
   }
 
  private:
-  TavioRegistry registry_;
+  RandomGenerator random_;
   PlotSetList sets_;
   Sampler sampler_;
   PlotList* plots_ = nullptr;
@@ -115,9 +116,9 @@ TEST_P(NeighbourWalkTest, TakesWhatTheSelectionWalkTakes) {
     SCOPED_TRACE(testing::Message() << "call " << call);
     const DistanceConstraint constraint("DISTANCE", c.distances[call % c.distances.size()], 1.0,
                                         c.side);
-    seed_random(static_cast<std::uint32_t>(call + 1));
+    lazy.random().seed(static_cast<std::uint32_t>(call + 1));
     const auto from_lazy = lazy.sample(constraint);
-    seed_random(static_cast<std::uint32_t>(call + 1));
+    full.random().seed(static_cast<std::uint32_t>(call + 1));
     ASSERT_EQ(from_lazy, full.sample(constraint));
   }
 }

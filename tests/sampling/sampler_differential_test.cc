@@ -3,7 +3,7 @@
 // global pair list sorted by distance and walked for every exclusion
 // (comparing ids), plot flags, a full shuffle step at every position (OUTSIDE)
 // or a draw by rank among all plots still selected (INSIDE), and a history
-// scanned in full. Both draw from the program's generator; given the
+// scanned in full. Both draw from a generator of their own; given the
 // same seed they must make the same decisions, call after call.
 //
 // The reference skips the shuffle steps once the rest of the walk can change
@@ -44,8 +44,10 @@ struct Settings {
 
 class ReferenceSampler {
  public:
-  ReferenceSampler(std::vector<std::string> ids, std::vector<PairEntry> pairs, Settings settings)
-      : ids_(std::move(ids)),
+  ReferenceSampler(std::vector<std::string> ids, std::vector<PairEntry> pairs, Settings settings,
+                   RandomGenerator& random)
+      : random_(random),
+        ids_(std::move(ids)),
         pairs_(std::move(pairs)),
         settings_(settings),
         selected_(ids_.size(), false) {
@@ -89,7 +91,7 @@ class ReferenceSampler {
     for (std::size_t i = 0; i < n; ++i) {
       if (count < settings_.maximum && anySelectedFrom(i)) {
         std::swap(order_[i],
-                  order_[i + static_cast<std::size_t>(random_below(static_cast<int>(n - i)))]);
+                  order_[i + static_cast<std::size_t>(random_.below(static_cast<int>(n - i)))]);
       }
       const std::size_t p = order_[i];
       if (!selected_[p]) continue;
@@ -108,7 +110,7 @@ class ReferenceSampler {
   int drawInside(double d) {
     const std::size_t n = order_.size();
     if (n == 0 || settings_.maximum == 0) return 0;
-    std::swap(order_[0], order_[static_cast<std::size_t>(random_below(static_cast<int>(n)))]);
+    std::swap(order_[0], order_[static_cast<std::size_t>(random_.below(static_cast<int>(n)))]);
     int count = take(order_[0], d, INSIDE);
     for (std::size_t position = 1; count < settings_.maximum; ++position) {
       std::vector<std::size_t> selectable;
@@ -117,7 +119,7 @@ class ReferenceSampler {
       }
       if (selectable.empty()) break;
       const std::size_t p =
-          selectable[static_cast<std::size_t>(random_below(static_cast<int>(selectable.size())))];
+          selectable[static_cast<std::size_t>(random_.below(static_cast<int>(selectable.size())))];
       std::swap(order_[position], *std::find(order_.begin(), order_.end(), p));
       count += take(p, d, INSIDE);
     }
@@ -188,6 +190,7 @@ class ReferenceSampler {
     return false;
   }
 
+  RandomGenerator& random_;
   std::vector<std::string> ids_;
   std::vector<PairEntry> pairs_;
   Settings settings_;
@@ -322,19 +325,19 @@ std::vector<Outcome> runSampler(const Data& data, const Settings& settings, doub
                               ? (data.matrix ? world.addMatrixSet(name, data.ids, data.pairs)
                                              : world.addPairSet(name, data.ids, data.pairs))
                               : world.addCoordinateSet(name, data.ids, data.points, data.kind);
-  Sampler sampler(world.registry(),
-                  SamplerOptions{settings.maximum, settings.retrials, settings.duplicates_allowed,
-                                 settings.unique_enforce});
+  Sampler sampler(SamplerOptions{settings.maximum, settings.retrials, settings.duplicates_allowed,
+                                 settings.unique_enforce},
+                  world.random());
   const PlotSetType kind = isPlotBuffer(data) ? PlotSetType::kPlotBuffer : PlotSetType::kPlotPlot;
   const DistanceConstraint constraint("DISTANCE", d, 1.0, sample_type);
-  seed_random(seed);
+  world.random().seed(seed);
   std::vector<Outcome> outcomes;
   for (int call = 0; call < kCalls; ++call) {
     if (call == kClearAfter) sampler.clearSamples();
     Outcome outcome;
     testing::internal::CaptureStdout();
     try {
-      sampler.sample(constraint, kind, PlotRole::kPredictor);
+      sampler.sample(constraint, world.set(kind, PlotRole::kPredictor));
     } catch (const TavioException& e) {
       outcome.failure = e.what();
     }
@@ -359,8 +362,8 @@ std::vector<Outcome> runSampler(const Data& data, const Settings& settings, doub
 
 std::vector<Outcome> runReference(const Data& data, const Settings& settings, double d,
                                   SampleType sample_type, std::uint32_t seed) {
-  ReferenceSampler reference(data.ids, data.pairs, settings);
-  seed_random(seed);
+  RandomGenerator random(seed);
+  ReferenceSampler reference(data.ids, data.pairs, settings, random);
   std::vector<Outcome> outcomes;
   for (int call = 0; call < kCalls; ++call) {
     if (call == kClearAfter) reference.clearSamples();

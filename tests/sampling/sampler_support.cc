@@ -35,8 +35,6 @@ std::unique_ptr<PlotList> makePlots(const std::vector<std::string>& ids,
 
 }  // namespace
 
-SampleWorld::SampleWorld() : sets_(std::make_unique<PlotSetList>(registry_)) {}
-
 PlotList& SampleWorld::addMatrixSet(std::string_view name, const std::vector<std::string>& ids,
                                     const std::vector<PairEntry>& pairs) {
   if (pairs.size() != (ids.size() < 2 ? 0 : ids.size() * (ids.size() - 1) / 2)) {
@@ -54,8 +52,8 @@ PlotList& SampleWorld::addMatrixSet(std::string_view name, const std::vector<std
   distances_.push_back(std::move(known));
   auto list = std::make_unique<MatrixList>(*plots, std::move(triangle));
   PlotList& result = *plots;
-  sets_->add(std::make_unique<PlotSet>(std::move(plots), std::move(list), PlotSetType::kPlotBuffer,
-                                       name));
+  sets_.add(std::make_unique<PlotSet>(std::move(plots), std::move(list), PlotSetType::kPlotBuffer,
+                                      name));
   return result;
 }
 
@@ -72,7 +70,8 @@ PlotList& SampleWorld::addPairSet(std::string_view name, const std::vector<std::
   }
   distances_.push_back(std::move(known));
   PlotList& result = *plots;
-  sets_->add(std::make_unique<PlotSet>(std::move(plots), std::move(list), PlotSetType::kPlotBuffer, name));
+  sets_.add(std::make_unique<PlotSet>(std::move(plots), std::move(list), PlotSetType::kPlotBuffer,
+                                      name));
   return result;
 }
 
@@ -96,14 +95,16 @@ PlotList& SampleWorld::addCoordinateSet(std::string_view name, const std::vector
   PlotList& result = *plots;
   const PlotSetType set_kind =
       name == kPlotBufferSetName ? PlotSetType::kPlotBuffer : PlotSetType::kPlotPlot;
-  sets_->add(std::make_unique<PlotSet>(std::move(plots), std::move(list), set_kind, name));
+  sets_.add(std::make_unique<PlotSet>(std::move(plots), std::move(list), set_kind, name));
   return result;
 }
 
-const PlotList& SampleWorld::plots(std::string_view name) const {
-  const PlotSet* set = sets_->getPlotSet(name);
-  if (set == nullptr) throw std::logic_error("no such plot set in the test world");
-  return *set->getPlots();
+const PlotList& SampleWorld::plots(std::string_view name) const { return *set(name).getPlots(); }
+
+PlotSet& SampleWorld::set(std::string_view name) const {
+  PlotSet* found = sets_.getPlotSet(name);
+  if (found == nullptr) throw std::logic_error("no such plot set in the test world");
+  return *found;
 }
 
 const SampleWorld::Distances& SampleWorld::distancesOf(std::string_view name) const {

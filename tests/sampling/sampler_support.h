@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the sampler tests: plot sets built in memory through the model
-// classes (a registry with its plot set list), the lines the log receives,
+// classes (a plot set list and the generator the samplers draw from), the lines the log receives,
 // and the checks every drawn sample must pass.
 #ifndef TAVIO_TESTS_SAMPLING_SAMPLER_SUPPORT_H_
 #define TAVIO_TESTS_SAMPLING_SAMPLER_SUPPORT_H_
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/logging.h"
-#include "base/tavio_registry.h"
+#include "base/random.h"
 #include "model/coordinate_kind.h"
 #include "model/exclusion_source.h"
 #include "model/plot_list.h"
@@ -33,14 +33,17 @@ struct PairEntry {
   double distance;
 };
 
-// A registry with a plot set list; plot sets are added by name.
+// A plot set list, to which plot sets are added by name, and a generator.
 class SampleWorld {
  public:
-  SampleWorld();
-
-  TavioRegistry& registry() { return registry_; }
+  // The generator the samplers of the test draw from.
+  RandomGenerator& random() { return random_; }
   // The plot list of a set added before.
   const PlotList& plots(std::string_view name) const;
+  // The set of `name`, or of `type` and `role`, added before; throws
+  // std::logic_error when there is none.
+  PlotSet& set(std::string_view name) const;
+  PlotSet& set(PlotSetType type, PlotRole role) const { return set(plotSetName(type, role)); }
 
   // A plot set whose distances come from `pairs` (a pair list, as built from
   // a distance matrix). Pairs not listed have no entry.
@@ -69,8 +72,8 @@ class SampleWorld {
   };
   const Distances& distancesOf(std::string_view name) const;
 
-  TavioRegistry registry_;
-  std::unique_ptr<PlotSetList> sets_;
+  RandomGenerator random_;
+  PlotSetList sets_;
   std::vector<Distances> distances_;
 };
 

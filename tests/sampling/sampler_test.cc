@@ -25,11 +25,11 @@ using ::testing::ElementsAre;
 using ::testing::IsSupersetOf;
 
 // One sample under the constraint at d (multiplier 1) from the plot set of
-// `kind` and `role`.
-void drawSample(Sampler& sampler, double d, SampleType sample_type,
+// `kind` and `role` in `world`.
+void drawSample(const SampleWorld& world, Sampler& sampler, double d, SampleType sample_type,
                 PlotSetType kind = PlotSetType::kPlotBuffer,
                 PlotRole role = PlotRole::kPredictor) {
-  sampler.sample(DistanceConstraint("DISTANCE", d, 1.0, sample_type), kind, role);
+  sampler.sample(DistanceConstraint("DISTANCE", d, 1.0, sample_type), world.set(kind, role));
 }
 
 // Runs `call` with the console captured and returns the exception text, or
@@ -73,39 +73,29 @@ std::vector<std::string> sortedSelection(const PlotList& plots) {
   return ids;
 }
 
-TEST(SamplerConstruction, EveryFormRegistersAndFillsTheMissingValuesWithDefaults) {
+TEST(SamplerConstruction, TheOptionsHoldTheirDefaultsAndTheGivenValues) {
   struct Case {
-    std::function<std::unique_ptr<Sampler>(TavioRegistry&)> make;
-    std::uint16_t maximum;
+    SamplerOptions options;
+    std::uint32_t maximum;
     int retrials;
     bool duplicates_allowed;
     bool unique_enforce;
   };
   const Case cases[] = {
-      {[](TavioRegistry& r) { return std::make_unique<Sampler>(r); }, 65535, 1000, false, false},
-      {[](TavioRegistry& r) {
-         return std::make_unique<Sampler>(r, SamplerOptions{.maximum_plots = 7});
-       },
-       7, 1000, false, false},
-      {[](TavioRegistry& r) {
-         return std::make_unique<Sampler>(
-             r, SamplerOptions{.maximum_plots = 7, .duplicates_allowed = true,
-                               .unique_enforce = true});
-       },
-       7, 1000, true, true},
-      {[](TavioRegistry& r) {
-         return std::make_unique<Sampler>(r, SamplerOptions{7, 12, false, true});
-       },
-       7, 12, false, true},
+      {SamplerOptions{}, 30, 100, true, false},
+      {SamplerOptions{.maximum_plots = 7}, 7, 100, true, false},
+      {SamplerOptions{.maximum_plots = 7, .duplicates_allowed = false, .unique_enforce = true}, 7,
+       100, false, true},
+      {SamplerOptions{7, 12, false, true}, 7, 12, false, true},
+      {SamplerOptions{.maximum_plots = 70000}, 70000, 100, true, false},
   };
   for (const Case& c : cases) {
-    TavioRegistry registry;
-    const auto sampler = c.make(registry);
-    EXPECT_EQ(&registry.getSampler(), sampler.get());
-    EXPECT_EQ(sampler->getMaximumPlots(), c.maximum);
-    EXPECT_EQ(sampler->getRetrials(), c.retrials);
-    EXPECT_EQ(sampler->getDuplicatesAllowed(), c.duplicates_allowed);
-    EXPECT_EQ(sampler->getUniqueEnforce(), c.unique_enforce);
+    RandomGenerator random;
+    const Sampler sampler(c.options, random);
+    EXPECT_EQ(sampler.getMaximumPlots(), c.maximum);
+    EXPECT_EQ(sampler.getRetrials(), c.retrials);
+    EXPECT_EQ(sampler.getDuplicatesAllowed(), c.duplicates_allowed);
+    EXPECT_EQ(sampler.getUniqueEnforce(), c.unique_enforce);
   }
 }
 
@@ -127,12 +117,12 @@ TEST(SamplerThreePlots, EverySampleIsOneOfTheAllowedSets) {
     SampleWorld world;
     const PlotList& plots = addThreePlots(world);
     Sampler sampler(
-        world.registry(),
-        SamplerOptions{.maximum_plots = 10, .duplicates_allowed = true, .unique_enforce = false});
-    seed_random(11);
+        SamplerOptions{.maximum_plots = 10, .duplicates_allowed = true, .unique_enforce = false},
+        world.random());
+    world.random().seed(11);
     std::set<std::vector<std::string>> seen;
     for (int call = 0; call < 60; ++call) {
-      drawSample(sampler, 10.0, c.sample_type);
+      drawSample(world, sampler, 10.0, c.sample_type);
       seen.insert(sortedSelection(plots));
       expectValidSample(world, kPlotBufferSetName, 10.0, c.sample_type, 10, true);
     }
@@ -158,13 +148,14 @@ TEST(SamplerMaximum, SmallMaximaLeaveExactlyThatManyPlotsSelected) {
     SampleWorld world;
     PlotList& plots = world.addPairSet(kPlotBufferSetName, numberedIds(4), evenPairs(4, 50.0));
     plots.selectAll();
-    Sampler sampler(world.registry(), SamplerOptions{.maximum_plots = c.maximum,
-                                                     .duplicates_allowed = true,
-                                                     .unique_enforce = c.unique_enforce});
-    seed_random(5);
+    Sampler sampler(SamplerOptions{.maximum_plots = c.maximum,
+                                 .duplicates_allowed = true,
+                                 .unique_enforce = c.unique_enforce},
+                  world.random());
+    world.random().seed(5);
     std::set<std::string> used;
     for (int call = 0; call < 6; ++call) {
-      drawSample(sampler, c.sample_type == OUTSIDE ? 10.0 : 60.0, c.sample_type);
+      drawSample(world, sampler, c.sample_type == OUTSIDE ? 10.0 : 60.0, c.sample_type);
       const std::vector<std::string> ids = selectedIds(plots);
       const std::size_t expected = c.unique_enforce && call >= 4 ? 0 : c.maximum;
       ASSERT_EQ(ids.size(), expected) << "call " << call;
@@ -176,9 +167,9 @@ TEST(SamplerMaximum, SmallMaximaLeaveExactlyThatManyPlotsSelected) {
 TEST(SamplerDuplicates, RetrialsZeroEndsTheFirstCall) {
   SampleWorld world;
   addThreePlots(world);
-  Sampler sampler(world.registry(), SamplerOptions{10, 0, false, false});
+  Sampler sampler(SamplerOptions{10, 0, false, false}, world.random());
   const LogCapture log;
-  EXPECT_EQ(failureOf([&] { drawSample(sampler, 10.0, OUTSIDE); }),
+  EXPECT_EQ(failureOf([&] { drawSample(world, sampler, 10.0, OUTSIDE); }),
             "TavioException: Sampler::sampleByDistance() could not find unique sample for "
             "distance '10.000000' after number of trials 0");
   EXPECT_THAT(log.lines(), Contains("ERROR Sampling aborted after 1 iterations."));
@@ -192,30 +183,30 @@ TEST(SamplerDuplicates, RepeatedSampleEndsTheCallAfterRetrialsPlusOneTrials) {
   constexpr int kRetrials = 4;
   SampleWorld world;
   const PlotList& plots = world.addPairSet(kPlotBufferSetName, {"A", "B"}, {{0, 1, 50.0}});
-  Sampler sampler(world.registry(), SamplerOptions{5, kRetrials, false, false});
-  seed_random(3);
-  drawSample(sampler, 10.0, OUTSIDE);
+  Sampler sampler(SamplerOptions{5, kRetrials, false, false}, world.random());
+  world.random().seed(3);
+  drawSample(world, sampler, 10.0, OUTSIDE);
   EXPECT_EQ(sortedSelection(plots), (std::vector<std::string>{"A", "B"}));
 
   const LogCapture log;
-  EXPECT_EQ(failureOf([&] { drawSample(sampler, 10.0, OUTSIDE); }),
+  EXPECT_EQ(failureOf([&] { drawSample(world, sampler, 10.0, OUTSIDE); }),
             "TavioException: Sampler::sampleByDistance() could not find unique sample for "
             "distance '10.000000' after number of trials 4");
   EXPECT_THAT(log.lines(), Contains("ERROR Sampling aborted after 2 iterations."));
-  const int next = next_random();
-  seed_random(3);
-  for (int draw = 0; draw < 1 + kRetrials + 1; ++draw) next_random();
-  EXPECT_EQ(next, next_random());
+  const int next = world.random().next();
+  world.random().seed(3);
+  for (int draw = 0; draw < 1 + kRetrials + 1; ++draw) world.random().next();
+  EXPECT_EQ(next, world.random().next());
 }
 
 TEST(SamplerDuplicates, ClearSamplesForgetsThePreviousConstraint) {
   SampleWorld world;
   const PlotList& plots = world.addPairSet(kPlotBufferSetName, {"A", "B"}, {{0, 1, 50.0}});
-  Sampler sampler(world.registry(), SamplerOptions{5, 2, false, false});
+  Sampler sampler(SamplerOptions{5, 2, false, false}, world.random());
   std::ostringstream report;
   for (int constraint = 0; constraint < 3; ++constraint) {
     sampler.clearSamples();
-    EXPECT_NO_THROW(drawSample(sampler, 10.0, OUTSIDE));
+    EXPECT_NO_THROW(drawSample(world, sampler, 10.0, OUTSIDE));
     EXPECT_EQ(sortedSelection(plots), (std::vector<std::string>{"A", "B"}));
   }
   // The history holds the last constraint's sample only, sorted by plot.
@@ -241,19 +232,20 @@ TEST(SamplerUnique, PlotsAreUsedUpAndAShortSampleEndsTheRun) {
     SampleWorld world;
     const PlotList& plots =
         world.addPairSet(kPlotBufferSetName, numberedIds(c.plots), evenPairs(c.plots, 50.0));
-    Sampler sampler(world.registry(), SamplerOptions{.maximum_plots = c.maximum,
-                                                     .duplicates_allowed = false,
-                                                     .unique_enforce = true});
-    seed_random(17);
+    Sampler sampler(SamplerOptions{.maximum_plots = c.maximum,
+                                 .duplicates_allowed = false,
+                                 .unique_enforce = true},
+                  world.random());
+    world.random().seed(17);
     std::set<std::string> used;
     for (std::size_t size : c.sizes) {
-      drawSample(sampler, 10.0, OUTSIDE);
+      drawSample(world, sampler, 10.0, OUTSIDE);
       const std::vector<std::string> ids = selectedIds(plots);
       EXPECT_EQ(ids.size(), size);
       for (const std::string& id : ids) EXPECT_TRUE(used.insert(id).second) << id << " reused";
     }
     const LogCapture log;
-    EXPECT_EQ(failureOf([&] { drawSample(sampler, 10.0, OUTSIDE); }),
+    EXPECT_EQ(failureOf([&] { drawSample(world, sampler, 10.0, OUTSIDE); }),
               "TavioException: Sampler::sampleByDistance() could not find unique sample for "
               "distance '10.000000'");
     EXPECT_THAT(log.lines(), Contains("ERROR Sampling aborted after " +
@@ -271,23 +263,20 @@ TEST(SamplerPlotPlot, WhichChoosesTheSetAndUniqueModeSpansBothSets) {
   const PlotList& predictors = world.addCoordinateSet(kPlotPlotPredictorSetName, ids, points);
   const PlotList& responses = world.addCoordinateSet(kPlotPlotResponseSetName, ids, points);
   Sampler sampler(
-      world.registry(),
-      SamplerOptions{.maximum_plots = 2, .duplicates_allowed = false, .unique_enforce = true});
-  seed_random(23);
+      SamplerOptions{.maximum_plots = 2, .duplicates_allowed = false, .unique_enforce = true},
+      world.random());
+  world.random().seed(23);
 
-  drawSample(sampler, 10.0, OUTSIDE, PlotSetType::kPlotPlot, PlotRole::kPredictor);
+  drawSample(world, sampler, 10.0, OUTSIDE, PlotSetType::kPlotPlot, PlotRole::kPredictor);
   const std::vector<std::string> taken = selectedIds(predictors);
   EXPECT_EQ(taken.size(), 2u);
   EXPECT_TRUE(selectedIds(responses).empty());
 
-  drawSample(sampler, 10.0, OUTSIDE, PlotSetType::kPlotPlot, PlotRole::kResponse);
+  drawSample(world, sampler, 10.0, OUTSIDE, PlotSetType::kPlotPlot, PlotRole::kResponse);
   const std::vector<std::string> answered = selectedIds(responses);
   EXPECT_EQ(answered.size(), 2u);
   for (const std::string& id : answered) EXPECT_THAT(taken, ::testing::Not(Contains(id)));
   EXPECT_EQ(selectedIds(predictors), taken);
-
-  EXPECT_EQ(failureOf([&] { drawSample(sampler, 10.0, OUTSIDE); }),
-            "TavioException: Sampler::sampleByDistance() cannot find PlotSet 'Plot_Buffer'");
 }
 
 // The response set runs out first: its third sample finds no free plot and
@@ -299,21 +288,25 @@ TEST(SamplerPlotPlot, UniqueModeEndsTheRunWhenTheResponseSetIsUsedUp) {
   world.addCoordinateSet(kPlotPlotPredictorSetName, numberedIds(8), points);
   const PlotList& responses = world.addCoordinateSet(
       kPlotPlotResponseSetName, {"R1", "R2", "R3"}, {{0, 0}, {100, 0}, {200, 0}});
-  Sampler sampler(world.registry(), SamplerOptions{.maximum_plots = 2,
-                                                   .duplicates_allowed = false,
-                                                   .unique_enforce = true});
-  seed_random(29);
+  Sampler sampler(SamplerOptions{.maximum_plots = 2,
+                                 .duplicates_allowed = false,
+                                 .unique_enforce = true},
+                  world.random());
+  world.random().seed(29);
   std::vector<std::size_t> response_sizes;
   for (int iteration = 0; iteration < 2; ++iteration) {
-    drawSample(sampler, 10.0, OUTSIDE, PlotSetType::kPlotPlot, PlotRole::kPredictor);
-    drawSample(sampler, 10.0, OUTSIDE, PlotSetType::kPlotPlot, PlotRole::kResponse);
+    drawSample(world, sampler, 10.0, OUTSIDE, PlotSetType::kPlotPlot, PlotRole::kPredictor);
+    drawSample(world, sampler, 10.0, OUTSIDE, PlotSetType::kPlotPlot, PlotRole::kResponse);
     response_sizes.push_back(selectedIds(responses).size());
   }
   EXPECT_THAT(response_sizes, ElementsAre(2u, 1u)) << "one plot short still passes";
 
-  drawSample(sampler, 10.0, OUTSIDE, PlotSetType::kPlotPlot, PlotRole::kPredictor);
+  drawSample(world, sampler, 10.0, OUTSIDE, PlotSetType::kPlotPlot, PlotRole::kPredictor);
   const LogCapture log;
-  EXPECT_EQ(failureOf([&] { drawSample(sampler, 10.0, OUTSIDE, PlotSetType::kPlotPlot, PlotRole::kResponse); }),
+  EXPECT_EQ(failureOf([&] {
+              drawSample(world, sampler, 10.0, OUTSIDE, PlotSetType::kPlotPlot,
+                         PlotRole::kResponse);
+            }),
             "TavioException: Sampler::sampleByDistance() could not find unique sample for "
             "distance '10.000000'");
   EXPECT_THAT(log.lines(), Contains("ERROR Sampling aborted after 5 iterations."));
@@ -334,9 +327,9 @@ TEST(SamplerLog, TraceLinesNameTheDistanceInSinglePrecisionAndTheSampleType) {
   for (const Case& c : cases) {
     SampleWorld world;
     addThreePlots(world);
-    Sampler sampler(world.registry());
+    Sampler sampler(SamplerOptions{}, world.random());
     const LogCapture log;
-    drawSample(sampler, c.d, c.sample_type);
+    drawSample(world, sampler, c.d, c.sample_type);
     EXPECT_THAT(log.lines(), ElementsAre(c.start, "DEBUG Sampler::sampleByDistance() DONE."));
   }
 }
@@ -345,11 +338,11 @@ TEST(SamplerEdges, EmptyPlotListGivesAnEmptySampleEvenInUniqueMode) {
   SampleWorld world;
   world.addPairSet(kPlotBufferSetName, {}, {});
   Sampler sampler(
-      world.registry(),
-      SamplerOptions{.maximum_plots = 3, .duplicates_allowed = false, .unique_enforce = true});
+      SamplerOptions{.maximum_plots = 3, .duplicates_allowed = false, .unique_enforce = true},
+      world.random());
   std::ostringstream report;
-  EXPECT_NO_THROW(drawSample(sampler, 10.0, OUTSIDE));
-  EXPECT_NO_THROW(drawSample(sampler, 10.0, OUTSIDE));
+  EXPECT_NO_THROW(drawSample(world, sampler, 10.0, OUTSIDE));
+  EXPECT_NO_THROW(drawSample(world, sampler, 10.0, OUTSIDE));
   sampler.report(report);
   EXPECT_EQ(report.str(), "1. []\n2. []\n");
 }

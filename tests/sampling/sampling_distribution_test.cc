@@ -156,7 +156,7 @@ std::map<Sequence, double> exactDistribution(PlotList& plots, const Draw& draw) 
 }
 
 // `count` samples of the walk over `plots`, each over a fresh order that a
-// complete Fisher-Yates shuffle draws from the program's generator, seeded
+// complete Fisher-Yates shuffle draws from a generator seeded
 // with `seed`.
 std::vector<Sequence> walkShuffledOrders(PlotList& plots, const Draw& draw, std::uint32_t seed,
                                          int count) {
@@ -165,11 +165,11 @@ std::vector<Sequence> walkShuffledOrders(PlotList& plots, const Draw& draw, std:
   std::vector<std::uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0);
   PlotSelection selection(n);
-  seed_random(seed);
+  RandomGenerator random(seed);
   std::vector<Sequence> samples;
   for (int k = 0; k < count; ++k) {
     for (std::size_t i = 0; i + 1 < n; ++i) {
-      const auto j = i + static_cast<std::size_t>(random_below(static_cast<int>(n - i)));
+      const auto j = i + static_cast<std::size_t>(random.below(static_cast<int>(n - i)));
       std::swap(order[i], order[j]);
     }
     samples.push_back(walkInOrder(order, *rule, draw, selection));
@@ -200,14 +200,14 @@ Sequence inListOrder(const PlotList& plots) {
 std::vector<Sequence> drawSamples(SampleWorld& world, PlotRole role, const Draw& draw,
                                   std::uint32_t seed, int count) {
   const QuietLog quiet;
-  Sampler sampler(world.registry(), SamplerOptions{draw.maximum, 0, true, false});
+  Sampler sampler(SamplerOptions{draw.maximum, 0, true, false}, world.random());
   const DistanceConstraint constraint("DISTANCE", draw.d, 1.0, draw.side);
   const PlotList& plots = world.plots(plotSetName(PlotSetType::kPlotPlot, role));
-  seed_random(seed);
+  world.random().seed(seed);
   std::vector<Sequence> samples;
   int out_of_order = 0;
   for (int k = 0; k < count; ++k) {
-    sampler.sample(constraint, PlotSetType::kPlotPlot, role);
+    sampler.sample(constraint, world.set(PlotSetType::kPlotPlot, role));
     samples.push_back(handedOut(plots));
     if (samples.back() != inListOrder(plots)) ++out_of_order;
   }
@@ -409,7 +409,7 @@ TEST(SamplingDistribution, LargerSetsMatchTheSelectionWalkAndShuffledOrders) {
     world.addCoordinateSet(kPlotPlotPredictorSetName, layout.ids, layout.points);
     PlotList& forwarded =
         world.addCoordinateSet(kPlotPlotResponseSetName, layout.ids, layout.points);
-    world.registry().getPlotSetList()->getPlotSet(kPlotPlotResponseSetName)->setDistances(
+    world.set(kPlotPlotResponseSetName).setDistances(
         std::make_unique<ForwardingSource>(std::make_unique<CoordinateList>(forwarded)));
     const std::vector<Sequence> direct =
         drawSamples(world, PlotRole::kPredictor, c.draw, seed++, kSamples);

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "base/tavio_registry.h"
 #include "statistics/statistics.h"
 
 namespace tavio {
@@ -152,8 +151,7 @@ double coefficient(const RegressionData& fit, std::uint16_t k) {
 }
 
 TEST(CertifiedFits, CoefficientsAndSumsOfSquaresAgreeWithTheCertifiedValues) {
-  TavioRegistry registry;
-  const Statistics statistics(registry);
+  const Statistics statistics;
   for (const CertifiedFit& data : certified_fits()) {
     SCOPED_TRACE(data.name);
     const int n = static_cast<int>(data.x.size());

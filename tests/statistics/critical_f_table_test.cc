@@ -11,7 +11,6 @@
 #include <cmath>
 #include <vector>
 
-#include "base/tavio_registry.h"
 #include "base/unset.h"
 #include "statistics/statistics.h"
 #include "statistics/statistics_support.h"
@@ -82,8 +81,7 @@ struct LookUp {
 };
 
 TEST(CriticalFTable, LookUpTakesTheNextHigherTabulatedDf) {
-  TavioRegistry registry;
-  const Statistics statistics(registry);
+  const Statistics statistics;
   const LookUp cases[] = {
       {10, 1, 4.96},   {35, 1, 4.08},  {100, 1, 3.92},  {500, 1, 3.84},  {10, 11, 2.91},
       {1, 1, 161.4},   {30, 1, 4.17},  {31, 1, 4.08},   {40, 1, 4.08},   {41, 1, 4.00},
@@ -103,8 +101,7 @@ TEST(CriticalFTable, LookUpTakesTheNextHigherTabulatedDf) {
 }
 
 TEST(CriticalFTable, NoValueForDfBelowOne) {
-  TavioRegistry registry;
-  const Statistics statistics(registry);
+  const Statistics statistics;
   {
     const LogCapture log;
     EXPECT_TRUE(isUnset(statistics.get_critical_f_value(0, 1)));

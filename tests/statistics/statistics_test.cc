@@ -36,15 +36,13 @@ class StatisticsTest : public ::testing::Test {
                                       const std::vector<double>& fitted, float slope) const {
     return statistics.anova(y.data(), fitted.data(), static_cast<int>(y.size()), slope);
   }
-
-  TavioRegistry registry;
-  Statistics statistics{registry};
+  Statistics statistics;
 };
 
-// Uniform in [low, high) from the program's generator.
-double uniform(double low, double high) {
+// Uniform in [low, high) from `random`.
+double uniform(RandomGenerator& random, double low, double high) {
   constexpr int kSteps = 1 << 30;
-  return low + (high - low) * random_below(kSteps) / kSteps;
+  return low + (high - low) * random.below(kSteps) / kSteps;
 }
 
 std::vector<double> fitted_of(const RegressionData& record) {
@@ -55,7 +53,6 @@ void expect_all_unset(const std::vector<double>& values) {
   for (const double value : values) EXPECT_TRUE(isUnset(value)) << value;
 }
 
-TEST_F(StatisticsTest, RegistersItself) { EXPECT_EQ(&registry.getStatistics(), &statistics); }
 
 TEST_F(StatisticsTest, LineThroughThreePoints) {
   const std::vector<double> x = {0, 1, 2};
@@ -125,13 +122,13 @@ TEST_F(StatisticsTest, RecoversExactPolynomialsOfOrdersTwoToFive) {
 }
 
 TEST_F(StatisticsTest, MatchesNormalEquationsOnRandomData) {
-  seed_random(20261220);
+  RandomGenerator random(20261220);
   for (std::uint16_t order = 1; order <= 5; ++order) {
     std::vector<double> x(40);
     std::vector<double> y(40);
     for (std::size_t i = 0; i < x.size(); ++i) {
-      x[i] = uniform(-1.0, 1.0);
-      y[i] = 3.0 * x[i] - x[i] * x[i] + uniform(-5.0, 5.0);
+      x[i] = uniform(random, -1.0, 1.0);
+      y[i] = 3.0 * x[i] - x[i] * x[i] + uniform(random, -5.0, 5.0);
     }
     const std::vector<double> expected = normal_equations_fit(x, y, order);
     const auto record = fit(x, y, order);
@@ -209,20 +206,17 @@ TEST_F(StatisticsTest, GslFailureEndsTheFitWithAnException) {
   EXPECT_DOUBLE_EQ(fit({0, 1, 2, 3}, {1, 2, 5, 10}, 2)->get_m(2), 1.0);
 }
 
-void silent_handler(const char*, const char*, int, int) {}
-
-TEST(StatisticsGslHandler, InstalledWhileAliveAndRestoredAfter) {
-  gsl_error_handler_t* const before = gsl_set_error_handler(&silent_handler);
-  {
-    TavioRegistry registry;
-    const Statistics statistics(registry);
-    // A GSL error no longer aborts the process.
-    const GslVector two = make_gsl_vector(2, "");
-    const GslVector three = make_gsl_vector(3, "");
-    EXPECT_EQ(gsl_vector_memcpy(two.get(), three.get()), GSL_EBADLEN);
-    clear_gsl_error();
-  }
-  EXPECT_EQ(gsl_set_error_handler(before), &silent_handler);
+// The recording handler stays installed for the rest of the process, so a
+// GSL error does not abort it even after the statistics are gone.
+TEST(StatisticsGslHandler, InstalledByTheFirstStatisticsAndKept) {
+  { const Statistics statistics; }
+  const GslVector two = make_gsl_vector(2, "");
+  const GslVector three = make_gsl_vector(3, "");
+  EXPECT_EQ(gsl_vector_memcpy(two.get(), three.get()), GSL_EBADLEN);
+  clear_gsl_error();
+  gsl_error_handler_t* const installed = gsl_set_error_handler(nullptr);
+  EXPECT_NE(installed, nullptr) << "not GSL's aborting default";
+  gsl_set_error_handler(installed);
 }
 
 TEST_F(StatisticsTest, AnovaOfAPerfectFit) {
@@ -309,7 +303,7 @@ TEST_F(StatisticsTest, FunctionalStabilityBounds) {
 // The result is 1 plus the orders 2..maximum whose F, SSR / (SSE / (n - 2))
 // computed here from independent fits, exceeds F(1, 10) = 4.96.
 TEST_F(StatisticsTest, FunctionalStabilityCountsSignificantOrders) {
-  seed_random(7);
+  RandomGenerator random(7);
   constexpr int kN = 12;
   std::vector<int> results_seen(6, 0);
   for (int trial = 0; trial < 40; ++trial) {
@@ -317,8 +311,8 @@ TEST_F(StatisticsTest, FunctionalStabilityCountsSignificantOrders) {
     std::vector<double> x(kN);
     std::vector<double> y(kN);
     for (int i = 0; i < kN; ++i) {
-      x[i] = uniform(-2.0, 2.0);
-      y[i] = signal * x[i] * x[i] + uniform(-1.0, 1.0);
+      x[i] = uniform(random, -2.0, 2.0);
+      y[i] = signal * x[i] * x[i] + uniform(random, -1.0, 1.0);
     }
     double y_mean = 0.0;
     for (const double v : y) y_mean += v / kN;
@@ -354,7 +348,7 @@ TEST_F(StatisticsTest, FunctionalStabilityJudgesOrderTwoByTheCriticalFOfNMinusTw
     double critical;  // F(1, n - 2) of the published table
   };
   const Case cases[] = {{5, 10.13}, {12, 4.96}, {31, 4.18}, {45, 4.00}, {200, 3.84}};
-  seed_random(11);
+  RandomGenerator random(11);
   for (const Case& c : cases) {
     std::vector<double> x(c.n);
     std::vector<double> q(c.n);
@@ -362,7 +356,7 @@ TEST_F(StatisticsTest, FunctionalStabilityJudgesOrderTwoByTheCriticalFOfNMinusTw
     for (int i = 0; i < c.n; ++i) {
       x[i] = -1.0 + 2.0 * i / (c.n - 1);
       q[i] = 1.0 + x[i] + 0.5 * x[i] * x[i];
-      r[i] = uniform(-1.0, 1.0);
+      r[i] = uniform(random, -1.0, 1.0);
     }
     // Gram-Schmidt against 1, x, x^2, projecting twice for accuracy.
     std::vector<std::vector<long double>> basis;

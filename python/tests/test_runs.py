@@ -1,0 +1,120 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Runs on threads, interrupted runs, warnings and the input forms."""
+import _thread
+import threading
+import time
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import tavio
+from conftest import plot_table
+
+
+def long_run_data(rng):
+    return plot_table(rng, 4000, "L", "predictor", extent=1000.0).assign(
+        response=lambda table: table["predictor"] + rng.normal(0, 1, len(table)))
+
+
+def test_two_threads_give_the_sequential_results_in_less_time(rng):
+    tables = [long_run_data(rng), long_run_data(rng)]
+    arguments = dict(distances=[5.0, 10.0, 20.0, 40.0, 80.0, 160.0], iterations=4000,
+                     max_plots=30, seed=3, threads=1)
+
+    def run(table):
+        return tavio.analyse(table, **arguments)
+
+    def in_turn():
+        return [run(table) for table in tables]
+
+    def on_two_threads():
+        results = [None, None]
+
+        def worker(k):
+            results[k] = run(tables[k])
+
+        threads = [threading.Thread(target=worker, args=(k,)) for k in range(2)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        return results
+
+    def seconds(function):
+        start = time.perf_counter()
+        results = function()
+        return time.perf_counter() - start, results
+
+    def first(pair):
+        return pair[0]
+
+    run(tables[0])  # warm-up: page faults and caches
+    # The best of three rounds of each, as other work on the machine only
+    # ever adds time.
+    sequential_time, sequential = min((seconds(in_turn) for _ in range(3)), key=first)
+    parallel_time, parallel = min((seconds(on_two_threads) for _ in range(3)), key=first)
+    assert parallel_time <= 0.7 * sequential_time, (parallel_time, sequential_time)
+    for alone, together in zip(sequential, parallel):
+        for table in ("raw", "aggregated", "samples"):
+            assert getattr(alone, table).equals(getattr(together, table)), table
+
+
+def test_keyboard_interrupt_stops_a_run_and_the_next_one_runs(rng):
+    table = long_run_data(rng)
+    timer = threading.Timer(0.3, _thread.interrupt_main)
+    start = time.perf_counter()
+    timer.start()
+    with pytest.raises(KeyboardInterrupt):
+        tavio.analyse(table, [5.0] * 50, iterations=65535, threads=1)
+    assert time.perf_counter() - start < 5.0
+    timer.join()
+    assert len(tavio.analyse(table, [5.0], iterations=5, seed=1).raw) == 5
+
+
+def test_warning_lines_become_tavio_warnings(co_located):
+    # No sample of two plots: the constraint ends with RUNS 0.
+    with pytest.warns(tavio.TavioWarning, match="RUNS 0") as caught:
+        result = tavio.analyse(co_located, [5.0, 1000.0], iterations=3, seed=1,
+                               report_zero_regressions=False)
+    assert list(result.aggregated["RUNS"]) == [3, 0]
+    assert [str(warning.message) for warning in caught] == result.warnings
+
+
+def test_dicts_and_strided_arrays_give_the_dataframe_results(co_located):
+    frame_result = tavio.analyse(co_located, [8.0], iterations=15, seed=2)
+    doubled = {name: np.repeat(co_located[name].to_numpy(), 2)[::2]
+               for name in ("x", "y", "predictor", "response")}
+    assert not doubled["x"].flags.c_contiguous
+    doubled["id"] = co_located["id"].to_numpy()
+    dict_result = tavio.analyse(doubled, [8.0], iterations=15, seed=2)
+    pd.testing.assert_frame_equal(frame_result.raw, dict_result.raw)
+    integers = co_located.assign(x=(co_located["x"] * 1000).astype(int),
+                                 y=(co_located["y"] * 1000).astype(int))
+    assert len(tavio.analyse(integers, [8000.0], iterations=3, seed=2).raw) == 3
+
+
+def test_summary_and_plot(co_located):
+    result = tavio.analyse(co_located, [5.0, 10.0, 20.0], iterations=30, seed=2, moran=True)
+    summary = result.summary()
+    assert list(summary["distance"]) == [5.0, 10.0, 20.0]
+    assert list(summary.columns[:3]) == ["distance", "sample_type", "RUNS"]
+    assert (summary["slope_lower"] <= summary["slope_mean"]).all()
+    assert (summary["slope_mean"] <= summary["slope_upper"]).all()
+    assert "moran_z_mean" in summary
+    matplotlib = pytest.importorskip("matplotlib")
+    matplotlib.use("Agg")
+    axes = result.plot("R-SQUARE")
+    assert axes.get_ylabel() == "R-SQUARE"
+    with pytest.raises(ValueError, match="unknown quantity"):
+        result.plot("SLOPE")
+
+
+def test_the_record_and_moran_table(co_located):
+    off = tavio.analyse(co_located, [5.0], iterations=4, seed=8)
+    assert off.moran is None
+    on = tavio.analyse(co_located, [5.0], iterations=4, seed=8, moran=True)
+    assert list(on.moran.columns) == ["RUN", "CONSTR", "S_TYPE", "C_VALUE", "C_MVALUE",
+                                      "#PLOTS", "I", "E_I", "VAR_I", "Z", "P"]
+    assert len(on.moran) == len(on.raw)
+    assert on.record["seed"] == 8
