@@ -38,7 +38,7 @@ class RandomGenerator {
   explicit RandomGenerator(std::uint32_t seed = 5489u) { this->seed(seed, 0); }
 
   // Restarts the generator at the beginning of stream `stream` of `seed`.
-  void seed(std::uint32_t seed, std::uint32_t stream);
+  void seed(std::uint32_t seed, std::uint32_t stream = 0);
   // The next value of the generator, 0 to kRandomMax.
   int next() { return static_cast<int>(draw() >> 49); }
   // A value drawn uniformly from 0 to n - 1 (n >= 1; any n up to 2^30).
