@@ -47,6 +47,14 @@ int usage_error(const UsageError& usage) {
   return 2;
 }
 
+// The distance from which the residuals are independent, in the form the
+// constraints are shown in, or "none".
+void report_independence(std::ostream& out, std::optional<double> distance) {
+  out << "Residuals independent from distance: "
+      << (distance ? float_to_text(static_cast<float>(*distance)) : std::string("none"))
+      << "\n\n";
+}
+
 }  // namespace
 
 int run_program(int argc, const char* const* argv) {
@@ -87,6 +95,9 @@ int run_program(int argc, const char* const* argv) {
     controller.run();
     std::cout << "\n\nTavio" TAVIO_VERSION " terminated successfully!\n\n" << std::flush;
     files.writer().report_output_files(std::cout);
+    if (const auto& independence = controller.independence()) {
+      report_independence(std::cout, independence->distance);
+    }
     std::cout << std::flush;
   } catch (const UsageError& usage) {
     std::cout << '\n';

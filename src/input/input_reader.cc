@@ -65,6 +65,9 @@ constexpr Setting kSpatialAutocorrelation{"getSpatialAutocorrelation",
                                           "Configuration/SpatialAutocorrelation/Enable"};
 constexpr Setting kSpatialWeights{"getSpatialWeights",
                                   "Configuration/SpatialAutocorrelation/Weights"};
+constexpr Setting kScaleOfEffect{"getScaleOfEffect", "Configuration/ScaleOfEffect/Enable"};
+constexpr Setting kFunctionalStabilityTest{"getFunctionalStabilityTest",
+                                           "Configuration/FunctionalStability/Test"};
 constexpr Setting kLogLevel{"getLogLevel", "Configuration/Log_Level"};
 constexpr Setting kThreads{"getThreads", "Configuration/Threads"};
 constexpr Setting kPlotSetType{"getPlotSetType", "PlotSet/Type"};
@@ -404,6 +407,18 @@ SpatialWeights InputReader::getSpatialWeights() const {
   if (text == "inverse-distance") return SpatialWeights::kInverseDistance;
   if (text == "inverse-distance-squared") return SpatialWeights::kInverseDistanceSquared;
   throw invalid_value(kSpatialWeights);
+}
+
+bool InputReader::getScaleOfEffect() const {
+  return !absent(*document_, kScaleOfEffect) && flag_setting(*document_, kScaleOfEffect);
+}
+
+FunctionalStabilityTest InputReader::getFunctionalStabilityTest() const {
+  if (absent(*document_, kFunctionalStabilityTest)) return FunctionalStabilityTest::kDocumented;
+  const std::string text = found_text(*document_, kFunctionalStabilityTest);
+  if (text == "documented") return FunctionalStabilityTest::kDocumented;
+  if (text == "nested") return FunctionalStabilityTest::kNested;
+  throw invalid_value(kFunctionalStabilityTest);
 }
 
 PlotSetType InputReader::getPlotSetType() const {

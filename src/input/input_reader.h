@@ -24,6 +24,7 @@
 #include "base/setting_value.h"
 #include "model/coordinate_kind.h"
 #include "model/plot_set_type.h"
+#include "settings/run_settings.h"
 #include "statistics/moran.h"
 
 namespace tinyxml2 {
@@ -83,6 +84,14 @@ class InputReader {
   // when the element is absent) or "inverse-distance-squared"; any other
   // text is invalid.
   SpatialWeights getSpatialWeights() const;
+
+  // Configuration/ScaleOfEffect/Enable, a flag as above; false when the
+  // element is absent.
+  bool getScaleOfEffect() const;
+
+  // Configuration/FunctionalStability/Test: "documented" (also when the
+  // element is absent) or "nested"; any other text is invalid.
+  FunctionalStabilityTest getFunctionalStabilityTest() const;
 
   // PlotSetType::kPlotBuffer for "Plot-Buffer", "PLOT-BUFFER", "plot-buffer"; kPlotPlot for
   // "Plot-Plot", "PLOT-PLOT", "plot-plot"; any other text is invalid.

@@ -30,8 +30,10 @@
 #include "observers/plot_observer.h"
 #include "output/complete_lines.h"
 #include "output/moran_records.h"
+#include "output/scale_records.h"
 #include "statistics/anova_data.h"
 #include "statistics/regression_data.h"
+#include "statistics/scale_fit.h"
 
 namespace tavio {
 
@@ -136,6 +138,7 @@ OutputWriter::OutputWriter(const RunSettings& settings, std::vector<RunFile> inp
       statistics_(settings.statistics.enabled),
       write_plots_(settings.output.write_plots),
       moran_(settings.statistics.enabled && settings.statistics.moran),
+      scale_(settings.statistics.enabled && settings.statistics.scale_of_effect),
       questions_(questions),
       console_(console),
       plot_observer_(std::move(plots)) {
@@ -166,6 +169,7 @@ void OutputWriter::init_outputfile_names() {
     aggregated_file_name_ = name("_aggr");
   }
   if (moran_) moran_file_name_ = name("_moran");
+  if (scale_) scale_file_name_ = name("_scale");
   if (write_plots_) plots_file_name_ = name("_plots");
   if (statistics_ || write_plots_) {
     run_record_file_name_ = base_name_ + "_run" + stamp + std::string(kJsonSuffix);
@@ -224,6 +228,7 @@ std::vector<std::pair<std::ofstream*, RunFile>> OutputWriter::flagged_files() {
     files.push_back({&aggregated_, {"aggregated file", aggregated_file_name_}});
   }
   if (moran_) files.push_back({&moran_file_, {"Moran file", moran_file_name_}});
+  if (scale_) files.push_back({&scale_file_, {"scale file", scale_file_name_}});
   if (write_plots_) files.push_back({&plots_, {"plots file", plots_file_name_}});
   return files;
 }
@@ -252,7 +257,11 @@ void OutputWriter::rawRow(const IterationView& view, std::uint16_t iteration) {
   write_selected_plots(view, line);
   line += '\n';
   if (moran_) write_moran_record(view, iteration);
-  if (raw_held_.size() >= kHeldBytes || moran_held_.size() >= kHeldBytes) write_held_lines();
+  if (scale_) write_scale_record(view, iteration);
+  if (raw_held_.size() >= kHeldBytes || moran_held_.size() >= kHeldBytes ||
+      scale_held_.size() >= kHeldBytes) {
+    write_held_lines();
+  }
   Logging::debug("OutputWriter::write_raw_statistics(", iteration, ") DONE.");
 }
 
@@ -412,10 +421,29 @@ void OutputWriter::write_moran_record(const IterationView& view, std::uint16_t i
   append_moran_record(moran_held_, iteration, view);
 }
 
+void OutputWriter::write_scale_record(const IterationView& view, std::uint16_t iteration) {
+  const ScaleOfEffect* scale = view.getScaleOfEffect();
+  std::string& line = scale_held_;
+  if (scale_header_pending_ && scale != nullptr) {
+    line.append("RUN,");
+    for (const std::string_view name : aggregated_columns::kConstraintColumns) {
+      write_field(line, name);
+    }
+    append_scale_header(line, scale->radii);
+    scale_radii_ = scale->radii.size();
+    scale_header_pending_ = false;
+  }
+  append_decimal(line, iteration);
+  line += ',';
+  write_constraint(view.getConstraint(), line);
+  append_scale_values(line, scale, scale_radii_);
+}
+
 void OutputWriter::write_held_lines() {
   for (const auto& [stream, held, file_name] :
        {std::tuple{&raw_, &raw_held_, &raw_file_name_},
-        std::tuple{&moran_file_, &moran_held_, &moran_file_name_}}) {
+        std::tuple{&moran_file_, &moran_held_, &moran_file_name_},
+        std::tuple{&scale_file_, &scale_held_, &scale_file_name_}}) {
     if (held->empty()) continue;
     stream->write(held->data(), static_cast<std::streamsize>(held->size()));
     held->clear();
@@ -425,7 +453,8 @@ void OutputWriter::write_held_lines() {
 
 void OutputWriter::release_held_lines() {
   for (const auto& [stream, held] :
-       {std::pair{&raw_, &raw_held_}, std::pair{&moran_file_, &moran_held_}}) {
+       {std::pair{&raw_, &raw_held_}, std::pair{&moran_file_, &moran_held_},
+        std::pair{&scale_file_, &scale_held_}}) {
     if (stream->is_open()) stream->write(held->data(), static_cast<std::streamsize>(held->size()));
     held->clear();
   }
@@ -453,7 +482,8 @@ std::string OutputWriter::close_streams() {
   std::string unwritten;
   for (const auto& [stream, file_name] :
        {std::pair{&raw_, &raw_file_name_}, std::pair{&aggregated_, &aggregated_file_name_},
-        std::pair{&moran_file_, &moran_file_name_}, std::pair{&plots_, &plots_file_name_}}) {
+        std::pair{&moran_file_, &moran_file_name_}, std::pair{&scale_file_, &scale_file_name_},
+        std::pair{&plots_, &plots_file_name_}}) {
     if (close_stream(*stream)) continue;
     cut_to_last_complete_line(*file_name);
     if (unwritten.empty()) unwritten = *file_name;
@@ -478,6 +508,7 @@ void OutputWriter::report_output_files(std::ostream& stream) const {
     stream << printable(raw_file_name_) << '\n' << printable(aggregated_file_name_) << '\n';
   }
   if (moran_) stream << printable(moran_file_name_) << '\n';
+  if (scale_) stream << printable(scale_file_name_) << '\n';
   if (write_plots_) stream << printable(plots_file_name_) << '\n';
   if (!run_record_file_name_.empty()) stream << printable(run_record_file_name_) << '\n';
   console_ << "\n\n" << std::flush;

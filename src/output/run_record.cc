@@ -112,7 +112,7 @@ std::string RunRecord::text(const std::optional<std::string>& error,
   for (const ConstraintRecord& constraint : constraints_) {
     constraints.push_back(constraint_json(constraint));
   }
-  const json record = {
+  json record = {
       {"program", {{"name", "tavio"}, {"version", TAVIO_VERSION}}},
       {"command_line", command_line_},
       {"working_directory", working_directory_},
@@ -133,6 +133,19 @@ std::string RunRecord::text(const std::optional<std::string>& error,
       {"data_files", files},
       {"constraints", constraints},
   };
+  if (independence_) {
+    json shares = json::array();
+    for (const MoranShare& share : independence_->shares) {
+      const std::optional<double> value = share.share();
+      shares.push_back({{"distance", share.distance},
+                        {"sample_type", share.sample_type == INSIDE ? "INSIDE" : "OUTSIDE"},
+                        {"share", value ? json(*value) : json(nullptr)},
+                        {"n", share.tested}});
+    }
+    record["independence_distance"] =
+        independence_->distance ? json(*independence_->distance) : json(nullptr);
+    record["independence_shares"] = shares;
+  }
   // Texts from data files may hold any bytes; invalid UTF-8 is replaced
   // rather than ending the run.
   return record.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

@@ -23,6 +23,7 @@
 #include "model/coordinate_kind.h"
 #include "model/plot.h"
 #include "model/sample_type.h"
+#include "observers/independence_distance.h"
 
 namespace tavio {
 
@@ -61,6 +62,11 @@ class RunRecord {
   // plots read from it; its absolute path, size and SHA-256 are taken now.
   void addDataFile(std::string_view role, const std::string& path, std::size_t plots);
   void addConstraint(const ConstraintRecord& constraint) { constraints_.push_back(constraint); }
+  // With the residual autocorrelation on: the constraints' Moran shares and
+  // the independence distance they give (nullopt when none qualifies).
+  void setIndependence(IndependenceResult independence) {
+    independence_ = std::move(independence);
+  }
 
   // The record as JSON text (with a final line end), ended now: "completed"
   // or, with `error`, the error's text and detail.
@@ -92,6 +98,7 @@ class RunRecord {
   CoordinateKind coordinates_ = CoordinateKind::kPlanar;
   std::vector<DataFile> data_files_;
   std::vector<ConstraintRecord> constraints_;
+  std::optional<IndependenceResult> independence_;
 };
 
 }  // namespace tavio

@@ -106,7 +106,7 @@ class Schedule {
   // it, until none is left or the run stops.
   void work(ConstraintWorker& worker);
   // The calling thread's part: every job's pieces in order.
-  void handOn(const std::function<void(ConstraintRecord)>& finished);
+  void handOn(const std::function<void(ConstraintResult)>& finished);
   // Ends the workers after their current iteration.
   void stop() {
     {
@@ -121,7 +121,7 @@ class Schedule {
   struct Slot {
     std::vector<Piece> pieces;
     bool done = false;
-    std::optional<ConstraintRecord> record;
+    std::optional<ConstraintResult> record;
     std::exception_ptr fault;
   };
 
@@ -222,7 +222,7 @@ class Schedule {
   }
   // The next job for a worker, or kNoJob when it should end.
   std::size_t takeJob();
-  void finishJob(std::size_t job, std::optional<ConstraintRecord> record,
+  void finishJob(std::size_t job, std::optional<ConstraintResult> record,
                  std::exception_ptr fault);
 
   const std::size_t window_;
@@ -249,7 +249,7 @@ std::size_t Schedule::takeJob() {
   return next_++;
 }
 
-void Schedule::finishJob(std::size_t job, std::optional<ConstraintRecord> record,
+void Schedule::finishJob(std::size_t job, std::optional<ConstraintResult> record,
                          std::exception_ptr fault) {
   {
     const std::lock_guard lock(mutex_);
@@ -269,7 +269,7 @@ void Schedule::work(ConstraintWorker& worker) {
   const Logger::Scope scope(logger);
   for (std::size_t job = takeJob(); job != kNoJob; job = takeJob()) {
     recorder.start(job);
-    std::optional<ConstraintRecord> record;
+    std::optional<ConstraintResult> record;
     std::exception_ptr fault;
     try {
       record = job_(worker, job, recorder, recorder);
@@ -281,7 +281,7 @@ void Schedule::work(ConstraintWorker& worker) {
   }
 }
 
-void Schedule::handOn(const std::function<void(ConstraintRecord)>& finished) {
+void Schedule::handOn(const std::function<void(ConstraintResult)>& finished) {
   const Replay replay(out_);
   std::vector<Piece> pieces;
   for (std::size_t job = 0; job < slots_.size(); ++job) {
@@ -320,7 +320,7 @@ void Schedule::handOn(const std::function<void(ConstraintRecord)>& finished) {
 
 void run_constraints_in_parallel(std::span<ConstraintWorker* const> workers, std::size_t jobs,
                                  const ConstraintJob& job, const RunOutlets& out,
-                                 const std::function<void(ConstraintRecord)>& finished) {
+                                 const std::function<void(ConstraintResult)>& finished) {
   Schedule schedule(workers.size(), jobs, job, out);
   std::vector<std::jthread> threads;
   // Leaving by any path ends the workers first; the threads join as they go.

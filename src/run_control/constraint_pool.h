@@ -49,18 +49,18 @@ struct RunOutlets {
 };
 
 // Runs job k, 0 <= k < jobs, on `worker`, handing its pieces to `sink` and
-// `control`; returns the constraint's record.
-using ConstraintJob = std::function<ConstraintRecord(ConstraintWorker& worker, std::size_t job,
+// `control`; returns the constraint's record and Moran share.
+using ConstraintJob = std::function<ConstraintResult(ConstraintWorker& worker, std::size_t job,
                                                      ResultSink& sink, RunControl& control)>;
 
 // Runs `jobs` jobs on `workers` (two or more, one thread each, each with
 // plot sets of its own), hands their pieces to `out` in job order and each
-// finished job's record to `finished`, on the calling thread. Returns when
+// finished job's result to `finished`, on the calling thread. Returns when
 // every job is handed on; a fault or a stop leaves as described above, after
 // every worker thread has ended.
 void run_constraints_in_parallel(std::span<ConstraintWorker* const> workers, std::size_t jobs,
                                  const ConstraintJob& job, const RunOutlets& out,
-                                 const std::function<void(ConstraintRecord)>& finished);
+                                 const std::function<void(ConstraintResult)>& finished);
 
 }  // namespace tavio
 

@@ -12,6 +12,8 @@
 #include "observers/anova_observer.h"
 #include "observers/functional_stability_observer.h"
 #include "observers/moran_observer.h"
+#include "observers/scale_of_effect_observer.h"
+#include "statistics/nested_form_test.h"
 
 namespace tavio {
 
@@ -42,12 +44,21 @@ ConstraintWorker::ConstraintWorker(const RunSettings& settings, std::uint32_t se
     observers_.push_back(std::make_unique<FunctionalStabilityObserver>(
         *this, statistics.maximum_order, statistics.percentage));
   }
-  if (moran_step_) observers_.push_back(std::make_unique<MoranObserver>(*this, iterations));
+  if (moran_step_) {
+    auto moran = std::make_unique<MoranObserver>(*this, iterations);
+    moran_observer_ = moran.get();
+    observers_.push_back(std::move(moran));
+  }
+  if (statistics.enabled && statistics.scale_of_effect &&
+      settings.plot_set_type == PlotSetType::kPlotBuffer) {
+    scale_step_.emplace(statistics_, buffer_columns(predictor_plots_));
+    observers_.push_back(std::make_unique<ScaleOfEffectObserver>(*this, scale_step_->radii()));
+  }
 }
 
 ConstraintWorker::~ConstraintWorker() = default;
 
-ConstraintRecord ConstraintWorker::run(const DistanceConstraint& constraint, std::uint16_t number,
+ConstraintResult ConstraintWorker::run(const DistanceConstraint& constraint, std::uint16_t number,
                                        RunProgress where, ResultSink& sink,
                                        RunControl* control) {
   start_constraint(constraint, number);
@@ -85,7 +96,7 @@ void ConstraintWorker::start_constraint(const DistanceConstraint& constraint,
   tally_.emplace(number, constraint, settings_.iterations, buffer);
 }
 
-ConstraintRecord ConstraintWorker::finish_constraint(const DistanceConstraint& constraint,
+ConstraintResult ConstraintWorker::finish_constraint(const DistanceConstraint& constraint,
                                                      ResultSink& sink, RunControl* control) {
   for (const auto& observer : observers_) observer->calc_stats();
   if (settings_.statistics.enabled) {
@@ -93,12 +104,18 @@ ConstraintRecord ConstraintWorker::finish_constraint(const DistanceConstraint& c
     for (const auto& observer : observers_) observer->report_columns(columns_);
     sink.aggregatedRow(AggregatedRow{constraint_number_, constraint, columns_});
   }
+  ConstraintResult result;
+  if (moran_observer_ != nullptr) {
+    result.moran = MoranShare{constraint.getDistance(), constraint.getSampleType(),
+                              moran_observer_->testedRuns(), moran_observer_->significantRuns()};
+  }
   for (const auto& observer : observers_) {
     observer->reset();
     observer->init();
   }
   if (control != nullptr) control->constraintFinished();
-  return tally_->finish(sampler_, settings_.statistics.enabled);
+  result.record = tally_->finish(sampler_, settings_.statistics.enabled);
+  return result;
 }
 
 void ConstraintWorker::run_iteration(std::uint16_t iteration, ResultSink& sink) {
@@ -111,6 +128,7 @@ void ConstraintWorker::run_iteration(std::uint16_t iteration, ResultSink& sink) 
       functional_stability_test();
     }
     if (moran_step_) spatial_autocorrelation();
+    if (scale_step_) scale_of_effect();
     if (!skip_) sink.rawRow(*this, iteration);
     tally_->count(number_of_selected_plots_, skip_, anova_data_ != nullptr && !skip_);
   }
@@ -189,9 +207,15 @@ void ConstraintWorker::functional_stability_test() {
     Logging::debug(
         "Controller::functional_stability_test() less than 2 plots selected. FS skipped.");
   } else if (!skip_) {
-    functional_stability_result_ = statistics_.functional_stability_test(
-        predictor_values_.data(), response_values_.data(), number_of_selected_plots_,
-        settings_.statistics.maximum_order);
+    const StatisticsOptions& statistics = settings_.statistics;
+    functional_stability_result_ =
+        statistics.functional_stability_test == FunctionalStabilityTest::kNested
+            ? nested_form_test(statistics_, predictor_values_.data(), response_values_.data(),
+                               number_of_selected_plots_, statistics.maximum_order)
+            : statistics_.functional_stability_test(predictor_values_.data(),
+                                                    response_values_.data(),
+                                                    number_of_selected_plots_,
+                                                    statistics.maximum_order);
   }
 }
 
@@ -203,6 +227,16 @@ void ConstraintWorker::spatial_autocorrelation() {
   PlotSet& plots = pairs_by_id() ? predictor_set_ : response_set_;
   moran_step_->compute(plots, std::span(predictor_values_).first(n),
                        std::span(response_values_).first(n));
+}
+
+void ConstraintWorker::scale_of_effect() {
+  if (skip_) return;
+  const auto n = static_cast<std::size_t>(std::max(number_of_selected_plots_, 0));
+  scale_step_->compute(predictor_plots_, std::span(response_values_).first(n));
+}
+
+const ScaleOfEffect* ConstraintWorker::getScaleOfEffect() const {
+  return scale_step_ ? scale_step_->result() : nullptr;
 }
 
 const MoranResult* ConstraintWorker::getMoranResult() const {
@@ -223,6 +257,7 @@ void ConstraintWorker::release_iteration_data() {
   response_values_.clear();
   functional_stability_result_ = -1;
   if (moran_step_) moran_step_->clear();
+  if (scale_step_) scale_step_->clear();
 }
 
 }  // namespace tavio

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A ConstraintWorker runs the iterations of one distance constraint after
 // another: sample, fit, ANOVA, functional-stability test, Moran's I, the
-// constraint's summaries, every piece handed to the sink it is given. It
+// scale of effect, the constraint's summaries, every piece handed to the sink it is given. It
 // owns everything a constraint changes (the generator, the sampler, the
 // statistics, the observers, the buffers) and samples plot sets that are
 // its own or that no other thread uses at the same time, so that several
@@ -23,12 +23,14 @@
 #include "base/random.h"
 #include "base/run_control.h"
 #include "model/plot_set.h"
+#include "observers/independence_distance.h"
 #include "observers/iteration_view.h"
 #include "observers/observer.h"
 #include "output/result_sink.h"
 #include "output/run_record.h"
 #include "run_control/constraint_tally.h"
 #include "run_control/moran_step.h"
+#include "run_control/scale_step.h"
 #include "sampling/sampler.h"
 #include "settings/run_settings.h"
 #include "statistics/anova_data.h"
@@ -38,6 +40,7 @@
 namespace tavio {
 
 class DistanceConstraint;
+class MoranObserver;
 class PlotList;
 
 // The plot sets a worker samples: the predictor's and the response's (one
@@ -47,6 +50,13 @@ struct WorkerPlots {
   PlotSet* predictors = nullptr;
   PlotSet* responses = nullptr;
   const std::vector<const Plot*>* partners = nullptr;
+};
+
+// What a constraint leaves besides its lines: its record and, with Moran's
+// I on, its share of samples with autocorrelated residuals.
+struct ConstraintResult {
+  ConstraintRecord record;
+  std::optional<MoranShare> moran;
 };
 
 class ConstraintWorker final : public IterationView {
@@ -61,9 +71,9 @@ class ConstraintWorker final : public IterationView {
   // Every iteration of `constraint`, the constraint of 1-based number
   // `number` in the configuration, at `where` in the run (iteration 0), its
   // pieces to `sink`, its steps to `control` when given; returns its
-  // record. A fault leaves as a TavioException, a stop asked by the control
+  // record and Moran share. A fault leaves as a TavioException, a stop asked by the control
   // as RunCancelled, after the lines of the iterations done.
-  ConstraintRecord run(const DistanceConstraint& constraint, std::uint16_t number,
+  ConstraintResult run(const DistanceConstraint& constraint, std::uint16_t number,
                        RunProgress where, ResultSink& sink, RunControl* control);
 
   // IterationView.
@@ -78,6 +88,7 @@ class ConstraintWorker final : public IterationView {
   }
   std::uint16_t getBufferIndex() const override { return buffer_index_; }
   const MoranResult* getMoranResult() const override;
+  const ScaleOfEffect* getScaleOfEffect() const override;
   const PlotList& getPlots(PlotRole role) const override;
   const std::vector<const Plot*>& getSelectedPlots(PlotRole role) const override;
 
@@ -90,9 +101,10 @@ class ConstraintWorker final : public IterationView {
   void anova();
   void functional_stability_test();
   void spatial_autocorrelation();
+  void scale_of_effect();
   void notify_observers(std::uint16_t iteration, ResultSink& sink);
   void release_iteration_data();
-  ConstraintRecord finish_constraint(const DistanceConstraint& constraint, ResultSink& sink,
+  ConstraintResult finish_constraint(const DistanceConstraint& constraint, ResultSink& sink,
                                      RunControl* control);
   bool pairs_by_id() const { return !partners_.empty(); }
 
@@ -107,7 +119,10 @@ class ConstraintWorker final : public IterationView {
   Statistics statistics_;
   Sampler sampler_;
   std::optional<MoranStep> moran_step_;
+  std::optional<ScaleStep> scale_step_;
   std::vector<std::unique_ptr<Observer>> observers_;
+  // The observer of Moran's I among observers_, when there is one.
+  const MoranObserver* moran_observer_ = nullptr;
 
   // With id pairing: the current sample's response plots.
   std::vector<const Plot*> paired_responses_;

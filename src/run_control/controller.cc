@@ -11,6 +11,7 @@
 #include "model/constraint.h"
 #include "model/plot_list.h"
 #include "run_control/run.h"
+#include "run_control/scale_step.h"
 
 namespace tavio {
 
@@ -40,6 +41,7 @@ void Controller::run() {
     initialize();
     Run run(settings_, seed_, data_, *constraints_, *sink_, run_record_, control_);
     run.run();
+    independence_ = run.independence();
     sink_->runRecord(run_record_.text(std::nullopt));
   } catch (const TavioException& fault) {
     // A run that opened its sink says in its record how it ended. A record
@@ -157,6 +159,12 @@ void Controller::record_data_file(std::string_view file_role, const std::string&
   run_record_.addDataFile(file_role, path, plots == nullptr ? 0 : plots->size());
 }
 
+std::size_t Controller::buffer_radius_count() const {
+  if (settings_.plot_set_type != PlotSetType::kPlotBuffer) return 0;
+  const PlotList* plots = data_.sets.findPlots(settings_.plot_set_type, PlotRole::kPredictor);
+  return plots == nullptr ? 0 : buffer_columns(*plots).size();
+}
+
 void Controller::open_output() {
   InputReader& reader = *input_reader_;
   StatisticsOptions& statistics = settings_.statistics;
@@ -169,12 +177,15 @@ void Controller::open_output() {
   // weights are read only when the statistic is enabled.
   statistics.moran = reader.getSpatialAutocorrelation();
   if (statistics.moran) statistics.moran_weights = reader.getSpatialWeights();
+  statistics.scale_of_effect = reader.getScaleOfEffect();
+  checkScaleOfEffect(settings_, buffer_radius_count());
   step();
   sink_ = &sinks_.open(settings_, constraints_->count(), input_files_);
   statistics.functional_stability = reader.getFunctionalStability();
   if (statistics.functional_stability) {
     statistics.maximum_order = reader.getMaximumOrder();
     statistics.percentage = reader.getPercentage();
+    statistics.functional_stability_test = reader.getFunctionalStabilityTest();
   }
 }
 

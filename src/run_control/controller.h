@@ -19,6 +19,7 @@
 
 #include "base/run_control.h"
 #include "model/plot_set.h"
+#include "observers/independence_distance.h"
 #include "output/result_file_checks.h"
 #include "output/result_sink.h"
 #include "output/run_record.h"
@@ -66,6 +67,10 @@ class Controller {
   // record (once the sink is open) has said so.
   void run();
 
+  // After run(), with the residual autocorrelation on: the independence
+  // distance and the shares it was read from; else nullopt.
+  const std::optional<IndependenceResult>& independence() const { return independence_; }
+
   // The command line the run record names.
   void setCommandLine(std::vector<std::string> arguments) {
     run_record_.setCommandLine(std::move(arguments));
@@ -79,6 +84,8 @@ class Controller {
   void read_plot_data(const std::string& predictor_file, const std::string& response_file);
   void record_data_file(std::string_view file_role, const std::string& path, PlotRole plot_role);
   void open_output();
+  // The buffer radii of Plot-Buffer data read; 0 for Plot-Plot data.
+  std::size_t buffer_radius_count() const;
   void step() const;
 
   std::optional<std::string> configuration_path_;
@@ -93,6 +100,7 @@ class Controller {
   PlotData data_;
   ConstraintList* constraints_ = nullptr;
   ResultSink* sink_ = nullptr;
+  std::optional<IndependenceResult> independence_;
 };
 
 }  // namespace tavio

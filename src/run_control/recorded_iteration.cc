@@ -33,6 +33,7 @@ RecordedIteration::RecordedIteration(const IterationView& view, const PlotList& 
   }
   if (const AnovaData* anova = view.getAnovaData()) anova_.emplace(*anova);
   if (const MoranResult* moran = view.getMoranResult()) moran_.emplace(*moran);
+  if (const ScaleOfEffect* scale = view.getScaleOfEffect()) scale_.emplace(*scale);
 }
 
 }  // namespace tavio

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A RecordedIteration is a copy of what an iteration view shows of one
-// iteration: the fit and its ANOVA, Moran's I, the sample's plots. A worker
+// iteration: the fit and its ANOVA, Moran's I, the scale of effect, the
+// sample's plots. A worker
 // that runs a constraint on a thread of its own records its iterations so,
 // and the run hands the copies to the result sink later, on the thread that
 // owns the sink, in the order of the configuration. The copy names the
@@ -18,6 +19,7 @@
 #include "statistics/anova_data.h"
 #include "statistics/moran.h"
 #include "statistics/regression_data.h"
+#include "statistics/scale_fit.h"
 
 namespace tavio {
 
@@ -41,6 +43,7 @@ class RecordedIteration final : public IterationView {
   std::int16_t getFunctionalStabilityResult() const override { return functional_stability_; }
   std::uint16_t getBufferIndex() const override { return buffer_index_; }
   const MoranResult* getMoranResult() const override { return moran_ ? &*moran_ : nullptr; }
+  const ScaleOfEffect* getScaleOfEffect() const override { return scale_ ? &*scale_ : nullptr; }
   const PlotList& getPlots(PlotRole role) const override {
     return role == PlotRole::kPredictor ? predictors_ : responses_;
   }
@@ -61,6 +64,7 @@ class RecordedIteration final : public IterationView {
   std::int16_t functional_stability_;
   std::uint16_t buffer_index_;
   std::optional<MoranResult> moran_;
+  std::optional<ScaleOfEffect> scale_;
   const PlotList& predictors_;
   const PlotList& responses_;
   std::vector<const Plot*> selected_predictors_;

@@ -12,6 +12,7 @@
 #include "model/plot.h"
 #include "model/plot_list.h"
 #include "run_control/constraint_pool.h"
+#include "run_control/scale_step.h"
 
 namespace tavio {
 
@@ -27,6 +28,13 @@ Run::Run(const RunSettings& settings, std::uint32_t seed, PlotData& data,
       control_(control),
       predictor_set_(plot_set(PlotRole::kPredictor)),
       response_set_(plot_set(PlotRole::kResponse)) {
+  const StatisticsOptions& statistics = settings.statistics;
+  if (statistics.enabled && statistics.scale_of_effect) {
+    const std::size_t radii = settings.plot_set_type == PlotSetType::kPlotBuffer
+                                  ? buffer_columns(*predictor_set_.getPlots()).size()
+                                  : 0;
+    checkScaleOfEffect(settings, radii);
+  }
   if (settings.pairing == PlotPairing::kId && settings.plot_set_type == PlotSetType::kPlotPlot) {
     pair_by_id();
   }
@@ -137,7 +145,7 @@ void Run::run() {
   };
   if (workers_.size() == 1) {
     for (std::size_t k = 0; k < run_positions.size(); ++k) {
-      record_.addConstraint(job(*workers_.front(), k, sink_, control_));
+      finished(job(*workers_.front(), k, sink_, control_));
     }
   } else {
     std::vector<ConstraintWorker*> workers;
@@ -151,9 +159,22 @@ void Run::run() {
         [&](ConstraintWorker& worker, std::size_t k, ResultSink& sink, RunControl& control) {
           return job(worker, k, sink, &control);
         },
-        out, [&](ConstraintRecord record) { record_.addConstraint(std::move(record)); });
+        out, [&](ConstraintResult result) { finished(std::move(result)); });
+  }
+  if (settings_.statistics.enabled && settings_.statistics.moran) {
+    // One configuration has one sample type for all its constraints.
+    const SampleType sample_type = moran_shares_.empty() ? settings_.constraints.sample_type
+                                                         : moran_shares_.front().sample_type;
+    independence_ = IndependenceResult{independence_distance(moran_shares_, sample_type),
+                                       moran_shares_};
+    record_.setIndependence(*independence_);
   }
   sink_.samplesComplete();
+}
+
+void Run::finished(ConstraintResult result) {
+  if (result.moran) moran_shares_.push_back(*result.moran);
+  record_.addConstraint(std::move(result.record));
 }
 
 }  // namespace tavio

@@ -14,10 +14,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/run_control.h"
 #include "model/plot_set.h"
+#include "observers/independence_distance.h"
 #include "output/result_sink.h"
 #include "output/run_record.h"
 #include "run_control/constraint_worker.h"
@@ -47,6 +49,10 @@ class Run final {
   // a stop asked by the control as RunCancelled.
   void run();
 
+  // After run(), with the residual autocorrelation on: the constraints'
+  // Moran shares and the independence distance; else nullopt.
+  const std::optional<IndependenceResult>& independence() const { return independence_; }
+
   // How many threads run constraints: the settings' count (by default the
   // processors the process may use), at most one per constraint run, and
   // one when the data cannot be shared between threads.
@@ -54,6 +60,8 @@ class Run final {
 
  private:
   void pair_by_id();
+  // Hands a finished constraint's record and Moran share on.
+  void finished(ConstraintResult result);
   PlotSet& plot_set(PlotRole role) const;
   // The 0-based positions of the constraints to run.
   std::vector<std::size_t> positions() const;
@@ -69,6 +77,10 @@ class Run final {
   ResultSink& sink_;
   RunRecord& record_;
   RunControl* control_;
+  // The Moran share of each constraint run, in configuration order, and
+  // the independence distance read from them.
+  std::vector<MoranShare> moran_shares_;
+  std::optional<IndependenceResult> independence_;
 
   // The plot sets of the two roles (one set for Plot-Buffer data).
   PlotSet& predictor_set_;

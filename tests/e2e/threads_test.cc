@@ -132,14 +132,20 @@ bool operator==(const Outcome& a, const Outcome& b) {
          a.files == b.files;
 }
 
-// Runs `configuration` with a Threads element of `threads` in a fresh
-// directory holding the data `write`s.
+// Runs `configuration` with a Threads element of `threads` and the
+// functional-stability test `form_test` in a fresh directory holding the
+// data `write`s.
 template <typename Write>
-Outcome run_with_threads(ConfigurationText configuration, int threads, const Write& write) {
+Outcome run_with_threads(ConfigurationText configuration, int threads, const Write& write,
+                         const std::string& form_test = "documented") {
   ScratchDirectory directory;
   write(directory);
   configuration.further_settings += "<Threads>" + std::to_string(threads) + "</Threads>";
-  directory.write("run.xml", configuration.text());
+  std::string text = configuration.text();
+  const std::string percentage_end = "</Percentage_Of_Runs>";
+  text.insert(text.find(percentage_end) + percentage_end.size(),
+              "<Test>" + form_test + "</Test>");
+  directory.write("run.xml", text);
   Outcome outcome;
   const RunResult result = run_in(directory.path(), {"run.xml"});
   static const std::regex stamp(R"(\[\d\d/\d\d/\d{4} \d\d:\d\d:\d\d\] )");
@@ -157,6 +163,7 @@ struct Case {
   ConfigurationText configuration;
   void (*write)(const ScratchDirectory&);
   int exit_status;
+  std::string form_test = "documented";
 };
 
 TEST(Threads, EveryThreadCountWritesTheSameFilesConsoleAndLog) {
@@ -165,8 +172,13 @@ TEST(Threads, EveryThreadCountWritesTheSameFilesConsoleAndLog) {
   // there with the lines of every constraint before it.
   failing.iterations = "25";
   failing.distances = distances({5, 10, 40, 80, 120, 160, 200, 240, 280, 320, 360, 400});
+  // The scale of effect's fits and the nested test's orders reach the files
+  // from every worker too.
+  ConfigurationText scale = plot_buffer_configuration();
+  scale.further_settings += "<ScaleOfEffect><Enable>yes</Enable></ScaleOfEffect>";
   const std::vector<Case> cases = {
       {"Plot-Buffer", plot_buffer_configuration(), write_plot_buffer_set, 0},
+      {"Plot-Buffer, scale of effect, nested test", scale, write_plot_buffer_set, 0, "nested"},
       {"Plot-Plot unique", plot_plot_configuration(), write_plot_plot_set, 0},
       {"Plot-Plot ending in a fault", failing, write_plot_plot_set, 1},
   };
@@ -175,12 +187,15 @@ TEST(Threads, EveryThreadCountWritesTheSameFilesConsoleAndLog) {
       SCOPED_TRACE(c.name + ", seed " + seed);
       ConfigurationText configuration = c.configuration;
       configuration.seed = seed;
-      const Outcome one = run_with_threads(configuration, 1, c.write);
+      const Outcome one = run_with_threads(configuration, 1, c.write, c.form_test);
       ASSERT_EQ(one.exit_status, c.exit_status) << one.console;
       ASSERT_TRUE(one.files.contains("out_moran.csv"));
+      if (c.configuration.further_settings.find("ScaleOfEffect") != std::string::npos) {
+        ASSERT_GT(lines_of(one.files.at("out_scale.csv")).size(), 20u);
+      }
       EXPECT_GT(lines_of(one.files.at("out_raw.csv")).size(), 20u);
       for (const int threads : {2, 5, 15}) {
-        const Outcome many = run_with_threads(configuration, threads, c.write);
+        const Outcome many = run_with_threads(configuration, threads, c.write, c.form_test);
         EXPECT_TRUE(many == one) << threads << " threads:\n" << many.console;
       }
     }
