@@ -36,6 +36,10 @@ struct RawRow {
   std::shared_ptr<const RecordedIteration> iteration;
   std::uint16_t run;
 };
+// The lines of a raw row, made by the sink's maker on the worker's thread.
+struct RawLines {
+  MadeLines lines;
+};
 struct SampleDrawn {
   std::shared_ptr<const RecordedIteration> iteration;
   std::uint16_t run;
@@ -55,8 +59,8 @@ struct Progress {
 };
 struct ConstraintFinished {};
 
-using Piece = std::variant<LogText, ConsoleText, LogWarning, RawRow, SampleDrawn, Aggregated,
-                           ConstraintStarted, Progress, ConstraintFinished>;
+using Piece = std::variant<LogText, ConsoleText, LogWarning, RawRow, RawLines, SampleDrawn,
+                           Aggregated, ConstraintStarted, Progress, ConstraintFinished>;
 
 // Hands held pieces on, in their order.
 class Replay {
@@ -73,6 +77,7 @@ class Replay {
     if (out_.log != nullptr) out_.log->warning(piece.message);
   }
   void operator()(const RawRow& piece) const { out_.sink.rawRow(*piece.iteration, piece.run); }
+  void operator()(const RawLines& piece) const { out_.sink.madeLines(piece.lines); }
   void operator()(const SampleDrawn& piece) const {
     out_.sink.sampleDrawn(*piece.iteration, piece.run);
   }
@@ -103,8 +108,9 @@ class Schedule {
       : window_(workers), job_(job), out_(out), slots_(jobs) {}
 
   // The thread of one worker: jobs in increasing order while the window lets
-  // it, until none is left or the run stops.
-  void work(ConstraintWorker& worker);
+  // it, until none is left or the run stops. `lines` makes the sink's raw
+  // lines on this thread, when the sink gave a maker.
+  void work(ConstraintWorker& worker, IterationLines* lines);
   // The calling thread's part: every job's pieces in order.
   void handOn(const std::function<void(ConstraintResult)>& finished);
   // Ends the workers after their current iteration.
@@ -130,7 +136,7 @@ class Schedule {
   // the end of the job.
   class Recorder final : public ResultSink, public RunControl, public LogSink {
    public:
-    explicit Recorder(Schedule& schedule) : schedule_(schedule) {}
+    Recorder(Schedule& schedule, IterationLines* lines) : schedule_(schedule), lines_(lines) {}
 
     void start(std::size_t job) {
       job_ = job;
@@ -139,7 +145,14 @@ class Schedule {
     void deliver() { schedule_.deliver(job_, pieces_); }
 
     void rawRow(const IterationView& view, std::uint16_t run) override {
-      pieces_.emplace_back(RawRow{record(view, run), run});
+      if (lines_ == nullptr) {
+        pieces_.emplace_back(RawRow{record(view, run), run});
+        return;
+      }
+      // The log lines the maker writes come before the lines it made.
+      MadeLines made;
+      lines_->append(view, run, made);
+      pieces_.emplace_back(RawLines{std::move(made)});
     }
     void sampleDrawn(const IterationView& view, std::uint16_t run) override {
       pieces_.emplace_back(SampleDrawn{record(view, run), run});
@@ -185,14 +198,18 @@ class Schedule {
     // sample of one iteration share one.
     std::shared_ptr<const RecordedIteration> record(const IterationView& view, std::uint16_t run) {
       if (!current_ || current_run_ != run) {
+        // With the lines made here, the sink reads only the sample.
+        const auto content = lines_ != nullptr ? RecordedIteration::Content::kSample
+                                               : RecordedIteration::Content::kWhole;
         current_ = std::make_shared<const RecordedIteration>(view, schedule_.out_.predictors,
-                                                             schedule_.out_.responses);
+                                                             schedule_.out_.responses, content);
         current_run_ = run;
       }
       return current_;
     }
 
     Schedule& schedule_;
+    IterationLines* const lines_;
     std::size_t job_ = 0;
     std::vector<Piece> pieces_;
     std::shared_ptr<const RecordedIteration> current_;
@@ -262,8 +279,8 @@ void Schedule::finishJob(std::size_t job, std::optional<ConstraintResult> record
   arrived_.notify_one();
 }
 
-void Schedule::work(ConstraintWorker& worker) {
-  Recorder recorder(*this);
+void Schedule::work(ConstraintWorker& worker, IterationLines* lines) {
+  Recorder recorder(*this, lines);
   Logger logger(&recorder);
   logger.set_level(out_.level);
   const Logger::Scope scope(logger);
@@ -322,6 +339,10 @@ void run_constraints_in_parallel(std::span<ConstraintWorker* const> workers, std
                                  const ConstraintJob& job, const RunOutlets& out,
                                  const std::function<void(ConstraintResult)>& finished) {
   Schedule schedule(workers.size(), jobs, job, out);
+  // Each worker makes the sink's lines on its own thread, when the sink can
+  // have them made.
+  std::vector<std::unique_ptr<IterationLines>> lines;
+  for (std::size_t w = 0; w < workers.size(); ++w) lines.push_back(out.sink.makeIterationLines());
   std::vector<std::jthread> threads;
   // Leaving by any path ends the workers first; the threads join as they go.
   struct Stopper {
@@ -330,8 +351,9 @@ void run_constraints_in_parallel(std::span<ConstraintWorker* const> workers, std
   };
   threads.reserve(workers.size());
   const Stopper stopper{schedule};
-  for (ConstraintWorker* worker : workers) {
-    threads.emplace_back([&schedule, worker] { schedule.work(*worker); });
+  for (std::size_t w = 0; w < workers.size(); ++w) {
+    threads.emplace_back(
+        [&schedule, worker = workers[w], made = lines[w].get()] { schedule.work(*worker, made); });
   }
   schedule.handOn(finished);
 }

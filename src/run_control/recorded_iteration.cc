@@ -13,7 +13,7 @@ std::vector<double> copy_values(const double* values, int n) {
 }  // namespace
 
 RecordedIteration::RecordedIteration(const IterationView& view, const PlotList& predictors,
-                                     const PlotList& responses)
+                                     const PlotList& responses, Content content)
     : type_(view.getPlotSetType()),
       constraint_number_(view.getConstraintNumber()),
       constraint_(view.getConstraint()),
@@ -24,6 +24,7 @@ RecordedIteration::RecordedIteration(const IterationView& view, const PlotList& 
       responses_(responses),
       selected_predictors_(view.getSelectedPlots(PlotRole::kPredictor)),
       selected_responses_(view.getSelectedPlots(PlotRole::kResponse)) {
+  if (content == Content::kSample) return;
   if (const RegressionData* fit = view.getRegressionData()) {
     regression_.emplace(*fit);
     x_ = copy_values(fit->getX(), fit->getN());

@@ -25,10 +25,15 @@ namespace tavio {
 
 class RecordedIteration final : public IterationView {
  public:
-  // What `view` shows now; getPlots answers with `predictors` and
-  // `responses`, which must outlive the copy.
+  // What a copy keeps: everything the view shows, or the sample alone (the
+  // constraint, the buffer and the plots, without the fit, the ANOVA,
+  // Moran's I and the scale of effect).
+  enum class Content { kWhole, kSample };
+
+  // What `view` shows now, as far as `content` says; getPlots answers with
+  // `predictors` and `responses`, which must outlive the copy.
   RecordedIteration(const IterationView& view, const PlotList& predictors,
-                    const PlotList& responses);
+                    const PlotList& responses, Content content = Content::kWhole);
   RecordedIteration(const RecordedIteration&) = delete;
   RecordedIteration& operator=(const RecordedIteration&) = delete;
 
