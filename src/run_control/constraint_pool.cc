@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <limits>
@@ -132,8 +133,8 @@ class Schedule {
   };
 
   // Records one job's pieces for the schedule; the worker's logger writes
-  // into it too. Pieces reach the job's slot at every progress step and at
-  // the end of the job.
+  // into it too. Pieces reach the job's slot in batches at progress steps
+  // and at the end of the job.
   class Recorder final : public ResultSink, public RunControl, public LogSink {
    public:
     Recorder(Schedule& schedule, IterationLines* lines) : schedule_(schedule), lines_(lines) {}
@@ -170,7 +171,14 @@ class Schedule {
     void progress(const RunProgress& where) override {
       pieces_.emplace_back(Progress{where});
       current_.reset();
-      deliver();
+      // Handing pieces on costs a lock and a wake-up, more than a quick
+      // iteration: they go in batches, often enough that the progress dots
+      // keep up with the iterations as the eye sees them.
+      const auto now = std::chrono::steady_clock::now();
+      if (pieces_.size() >= kBatchPieces || now - delivered_ >= kBatchTime) {
+        deliver();
+        delivered_ = now;
+      }
     }
     void constraintFinished() override { pieces_.emplace_back(ConstraintFinished{}); }
     bool cancelRequested() override { return schedule_.cancelled(job_); }
@@ -208,8 +216,12 @@ class Schedule {
       return current_;
     }
 
+    static constexpr std::size_t kBatchPieces = 4096;
+    static constexpr std::chrono::milliseconds kBatchTime{20};
+
     Schedule& schedule_;
     IterationLines* const lines_;
+    std::chrono::steady_clock::time_point delivered_ = std::chrono::steady_clock::now();
     std::size_t job_ = 0;
     std::vector<Piece> pieces_;
     std::shared_ptr<const RecordedIteration> current_;
