@@ -16,6 +16,7 @@
 #include "cli/console.h"
 #include "cli/options.h"
 #include "output/output_writer.h"
+#include "output/part_merge.h"
 #include "run_control/controller.h"
 
 namespace tavio {
@@ -55,6 +56,25 @@ void report_independence(std::ostream& out, std::optional<double> distance) {
       << "\n\n";
 }
 
+// tavio --merge: joins the parts' files and lists them; a refusal is an
+// ERROR line on the console and exit status 1.
+int merge(const CommandLineOptions& options, const std::vector<std::string>& command_line) {
+  try {
+    const MergedFiles merged = merge_parts(options.merge_base, options.merge_parts, command_line);
+    std::cout << "The results have been merged into the following files:\n\n";
+    for (const std::string& file : merged.files) std::cout << printable(file) << '\n';
+    std::cout << "\n\n";
+    if (merged.independence) report_independence(std::cout, *merged.independence);
+    std::cout << std::flush;
+    return 0;
+  } catch (const TavioException& fault) {
+    std::cout << "ERROR " << fault.what() << '\n';
+    if (!fault.detail().empty()) std::cout << "DETAIL " << fault.detail() << '\n';
+    std::cout << std::flush;
+    return 1;
+  }
+}
+
 }  // namespace
 
 int run_program(int argc, const char* const* argv) {
@@ -65,6 +85,9 @@ int run_program(int argc, const char* const* argv) {
     log_path = log_file_path(options);
   } catch (const UsageError& usage) {
     return usage_error(usage);
+  }
+  if (options.action == ProgramAction::kMerge) {
+    return merge(options, std::vector<std::string>(argv, argv + argc));
   }
   if (options.action != ProgramAction::kRun) {
     std::cout << (options.action == ProgramAction::kVersion ? kVersion : kUsage);

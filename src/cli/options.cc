@@ -28,6 +28,13 @@ const std::string_view kUsage =
     "  --yes                answer yes to every overwrite question\n"
     "  --constraints LIST   run only these constraints, such as 2-4,7; each\n"
     "                       gives the lines a whole run gives it\n"
+    "\n"
+    "       tavio --merge BASE PART...\n"
+    "\n"
+    "Joins the result files of part runs (each PART the --output-dir of a run\n"
+    "with --constraints) that hold every constraint once into the files of a\n"
+    "whole run, named by BASE (BASE_raw.csv, ..., BASE_run.json).\n"
+    "\n"
     "  -h, --help           print this text and exit\n"
     "  --version            print the version and the licence and exit\n"
     "\n"
@@ -97,6 +104,13 @@ CommandLineOptions parse_command_line(std::span<const std::string> arguments) {
       options.action = ProgramAction::kVersion;
       return options;
     }
+  }
+  if (!arguments.empty() && arguments[0] == "--merge") {
+    if (arguments.size() < 3) throw UsageError("--merge needs BASE and at least one PART");
+    options.action = ProgramAction::kMerge;
+    options.merge_base = arguments[1];
+    options.merge_parts.assign(arguments.begin() + 2, arguments.end());
+    return options;
   }
   // The options that take a value, and what each does with it.
   const std::map<std::string_view, std::function<void(const std::string&)>> with_value = {

@@ -26,7 +26,7 @@ class UsageError : public std::runtime_error {
   explicit UsageError(const std::string& why) : std::runtime_error(why) {}
 };
 
-enum class ProgramAction { kRun, kHelp, kVersion };
+enum class ProgramAction { kRun, kHelp, kVersion, kMerge };
 
 struct CommandLineOptions {
   ProgramAction action = ProgramAction::kRun;
@@ -44,9 +44,14 @@ struct CommandLineOptions {
   // --constraints LIST: the 1-based constraints to run, ascending and
   // distinct; empty, all.
   std::vector<std::uint16_t> constraints;
+  // --merge BASE PART...: the base name of the joined files and the parts'
+  // output directories.
+  std::string merge_base;
+  std::vector<std::string> merge_parts;
 };
 
-// Parses the arguments after the program's name. -h, --help and --version
+// Parses the arguments after the program's name. "--merge" as the first
+// argument takes every later one as BASE and the PARTs. -h, --help and --version
 // are options only as the only argument and when no file of that name
 // exists; a word that begins with "--" and names no option is an option
 // all the same (and unknown) unless a file of that name exists. Throws a

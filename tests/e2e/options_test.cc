@@ -74,6 +74,7 @@ TEST(Options, ABadCommandLineIsAUsageError) {
       {{"run.xml", "--threads"}, "--threads needs a value"},
       {{"run.xml", "--constraints", "3-1"}, "runs backwards"},
       {{"run.xml", "--constraints", "2,x"}, "'x' is no constraint number"},
+      {{"--merge", "merged"}, "--merge needs BASE and at least one PART"},
   };
   for (const auto& c : cases) {
     ScratchDirectory directory;

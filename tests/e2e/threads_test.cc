@@ -3,7 +3,8 @@
 // 15 threads writes the same bytes into every result file, the console and
 // the log (time stamps aside), for completed runs and for a run that a
 // sampler fault ends part-way; a constraint's lines do not depend on which
-// other constraints the configuration holds.
+// other constraints the configuration holds; part runs of constraint ranges
+// merge into the whole run's files.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -229,6 +230,88 @@ TEST(Threads, AConstraintsSamplesDependOnItsPositionAndTheSeedOnly) {
   // Another seed draws other samples.
   whole.seed = "8";
   EXPECT_NE(raw_lines_of(run_with_threads(whole, 1, write_plot_buffer_set), "180"), third);
+}
+
+// A configuration run whole into "whole" and in the parts 1-4, 5-8 and 9-12
+// into "1-4", "5-8" and "9-12", in one directory.
+template <typename Write>
+void run_whole_and_parts(const ScratchDirectory& directory, ConfigurationText configuration,
+                         const Write& write) {
+  write(directory);
+  directory.write("run.xml", configuration.text());
+  for (const std::vector<std::string>& where :
+       {std::vector<std::string>{"--output-dir", "whole"},
+        {"--output-dir", "1-4", "--constraints", "1-4", "--threads", "3"},
+        {"--output-dir", "5-8", "--constraints", "5-8"},
+        {"--output-dir", "9-12", "--constraints", "9-10,11-12", "--threads", "1"}}) {
+    std::vector<std::string> arguments = {"run.xml"};
+    arguments.insert(arguments.end(), where.begin(), where.end());
+    const RunResult result = run_in(directory.path(), arguments);
+    ASSERT_EQ(result.exit_status, 0) << result.console;
+  }
+}
+
+TEST(Merge, PartsOfConstraintRangesJoinIntoTheWholeRunsFiles) {
+  ConfigurationText scale = plot_buffer_configuration();
+  scale.further_settings += "<ScaleOfEffect><Enable>yes</Enable></ScaleOfEffect>";
+  const std::vector<Case> cases = {
+      {"Plot-Buffer, scale of effect", scale, write_plot_buffer_set, 0},
+      {"Plot-Plot unique", plot_plot_configuration(), write_plot_plot_set, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDirectory directory;
+    run_whole_and_parts(directory, c.configuration, c.write);
+    // The parts in any order.
+    const RunResult merged =
+        run_in(directory.path(), {"--merge", "merged/out", "9-12", "1-4", "5-8"});
+    ASSERT_EQ(merged.exit_status, 0) << merged.console;
+    std::size_t compared = 0;
+    for (const char* name :
+         {"out_raw.csv", "out_aggr.csv", "out_moran.csv", "out_scale.csv", "out_plots.csv"}) {
+      if (!directory.exists(std::string("whole/") + name)) continue;
+      EXPECT_TRUE(directory.read(std::string("merged/") + name) ==
+                  directory.read(std::string("whole/") + name))
+          << name;
+      ++compared;
+    }
+    EXPECT_GE(compared, 4u);
+    // The residuals' independence distance of all constraints, as the whole
+    // run gives it.
+    const std::string independence = "Residuals independent from distance: ";
+    const RunResult whole = run_in(directory.path(), {"run.xml", "--output-dir", "whole", "--yes"});
+    const auto line_of = [&](const std::string& console) {
+      const std::size_t at = console.find(independence);
+      return at == std::string::npos ? std::string("missing")
+                                     : console.substr(at, console.find('\n', at) - at);
+    };
+    EXPECT_EQ(line_of(merged.console), line_of(whole.console));
+    const std::string record = directory.read("merged/out_run.json");
+    for (const char* part : {"\"1-4\"", "\"5-8\"", "\"9-12\""}) {
+      EXPECT_NE(record.find(part), std::string::npos) << part;
+    }
+  }
+}
+
+TEST(Merge, PartsThatOverlapOrLeaveAGapAreRefusedNamingTheConstraint) {
+  ScratchDirectory directory;
+  run_whole_and_parts(directory, plot_buffer_configuration(), write_plot_buffer_set);
+  const struct {
+    std::vector<std::string> parts;
+    std::string message;
+  } refusals[] = {
+      {{"1-4", "9-12"}, "constraint 5 is in none of the parts!"},
+      {{"1-4", "5-8", "9-12", "whole"}, "constraint 1 is in both parts '1-4' and 'whole'!"},
+      {{"1-4", "5-8", "9-12", "nowhere"}, "the part 'nowhere'"},
+  };
+  for (const auto& refusal : refusals) {
+    std::vector<std::string> arguments = {"--merge", "merged/out"};
+    arguments.insert(arguments.end(), refusal.parts.begin(), refusal.parts.end());
+    const RunResult result = run_in(directory.path(), arguments);
+    EXPECT_EQ(result.exit_status, 1) << result.console;
+    EXPECT_NE(result.console.find(refusal.message), std::string::npos) << result.console;
+    EXPECT_FALSE(directory.exists("merged"));
+  }
 }
 
 TEST(Threads, ABadThreadsElementIsAConfigurationFault) {
