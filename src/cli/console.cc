@@ -25,22 +25,6 @@ bool ConsoleQuestions::goOnWithoutOutput() {
   return false;
 }
 
-ResultSink& ResultFiles::open(const RunSettings& settings, std::size_t /*constraint_count*/,
-                              std::vector<RunFile> inputs) {
-  RunSettings placed = settings;
-  if (output_dir_) {
-    const std::filesystem::path base(settings.output.base_name);
-    if (base.is_absolute()) {
-      throw UsageError("--output-dir takes a relative BaseName, not '" +
-                       printable(settings.output.base_name) + "'");
-    }
-    placed.output.base_name = (std::filesystem::path(*output_dir_) / base).string();
-  }
-  writer_ = std::make_unique<OutputWriter>(placed, std::move(inputs), std::move(plots_),
-                                           questions_, console_);
-  return *writer_;
-}
-
 char ConsoleQuestions::answer() {
   if (!answer_yes_) return read_answer();
   out_ << "y\n" << std::flush;
@@ -50,6 +34,8 @@ char ConsoleQuestions::answer() {
 char ConsoleQuestions::read_answer() {
   in_ >> std::ws;
   const auto answer = in_.get();
+  // A stop signal breaks the wait for the answer.
+  if (signals_.received() != 0) throw RunCancelled("the run was cancelled");
   return answer == std::istream::traits_type::eof() ? ' ' : static_cast<char>(answer);
 }
 
@@ -68,6 +54,7 @@ void ConsoleProgress::constraintStarted(std::size_t /*number*/, const std::strin
 // The dot of an iteration comes before it, so it is written once the one
 // before is done.
 void ConsoleProgress::progress(const RunProgress& where) {
+  if (after_iteration_ && where.iteration > 0) after_iteration_(where);
   const std::uint32_t next = where.iteration + 1;
   if (next <= where.iterations && dots_->dotBefore(static_cast<std::uint16_t>(next))) {
     out_ << '.' << std::flush;
@@ -75,5 +62,26 @@ void ConsoleProgress::progress(const RunProgress& where) {
 }
 
 void ConsoleProgress::constraintFinished() { out_ << '\n' << std::flush; }
+
+ResultSink& ResultFiles::open(const RunSettings& settings, std::size_t /*constraint_count*/,
+                              std::vector<RunFile> inputs) {
+  RunSettings placed = settings;
+  if (output_dir_) {
+    const std::filesystem::path base(settings.output.base_name);
+    if (base.is_absolute()) {
+      throw UsageError("--output-dir takes a relative BaseName, not '" +
+                       printable(settings.output.base_name) + "'");
+    }
+    placed.output.base_name = (std::filesystem::path(*output_dir_) / base).string();
+  }
+  log_.open(inputs);
+  inputs.push_back(log_.asRunFile());
+  writer_ = std::make_unique<OutputWriter>(placed, std::move(inputs), std::move(plots_),
+                                           questions_, console_);
+  const OutputWriter& w = *writer_;
+  signals_.cutOnSecondSignal({w.getRawFileName(), w.getAggregatedFileName(),
+                              w.getMoranFileName(), w.getScaleFileName(), w.getPlotsFileName()});
+  return *writer_;
+}
 
 }  // namespace tavio

@@ -5,6 +5,7 @@
 #define TAVIO_CLI_CONSOLE_H_
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -15,6 +16,8 @@
 
 #include "base/progress.h"
 #include "base/run_control.h"
+#include "cli/run_log_file.h"
+#include "cli/stop_signals.h"
 #include "observers/plot_observer.h"
 #include "output/output_writer.h"
 #include "run_control/controller.h"
@@ -23,11 +26,13 @@ namespace tavio {
 
 // Asks on the console; an answer is one character, and only y or Y
 // overwrites (to go on without output, anything but n). With `answer_yes`
-// each question is printed with the answer "y" and nothing is read.
+// each question is printed with the answer "y" and nothing is read. A stop
+// signal that comes while a question waits ends the run with RunCancelled.
 class ConsoleQuestions final : public ResultFileQuestions {
  public:
-  ConsoleQuestions(std::istream& in, std::ostream& out, bool answer_yes = false)
-      : in_(in), out_(out), answer_yes_(answer_yes) {}
+  ConsoleQuestions(std::istream& in, std::ostream& out, const StopSignals& signals,
+                   bool answer_yes = false)
+      : in_(in), out_(out), signals_(signals), answer_yes_(answer_yes) {}
 
   bool mayOverwrite(const std::string& file_name) override;
   bool goOnWithoutOutput() override;
@@ -43,14 +48,19 @@ class ConsoleQuestions final : public ResultFileQuestions {
 
   std::istream& in_;
   std::ostream& out_;
+  const StopSignals& signals_;
   bool answer_yes_;
 };
 
 // A dot per start-up step, "Processing constraint: " and the dots of every
-// constraint, a line end after it.
+// constraint, a line end after it; the run stops when a stop signal came.
 class ConsoleProgress final : public RunControl {
  public:
-  explicit ConsoleProgress(std::ostream& out) : out_(out) {}
+  // `after_iteration`, when given, is called after every iteration (a test
+  // raises a fault inside a run through it).
+  ConsoleProgress(std::ostream& out, const StopSignals& signals,
+                  std::function<void(const RunProgress&)> after_iteration = {})
+      : out_(out), signals_(signals), after_iteration_(std::move(after_iteration)) {}
 
   void startupStep() override;
   void runStarted() override;
@@ -58,20 +68,30 @@ class ConsoleProgress final : public RunControl {
                          std::uint32_t iterations) override;
   void progress(const RunProgress& where) override;
   void constraintFinished() override;
+  bool cancelRequested() override { return signals_.received() != 0; }
+  std::string cancelSignal() const override { return signals_.name(); }
 
  private:
   std::ostream& out_;
+  const StopSignals& signals_;
+  std::function<void(const RunProgress&)> after_iteration_;
   std::optional<ProgressDots> dots_;
 };
 
 // The program's result sink: the CSV files, opened by the controller, in
 // `output_dir` when given (a relative base name is taken inside it; an
-// absolute one is a UsageError).
+// absolute one is a UsageError). The log is opened first, once the inputs
+// are known, and no result may be it; a second stop signal cuts the files
+// opened.
 class ResultFiles final : public SinkOpener {
  public:
-  ResultFiles(ResultFileQuestions& questions, std::ostream& console,
-              std::optional<std::string> output_dir = std::nullopt)
-      : questions_(questions), console_(console), output_dir_(std::move(output_dir)) {}
+  ResultFiles(ResultFileQuestions& questions, std::ostream& console, RunLogFile& log,
+              StopSignals& signals, std::optional<std::string> output_dir = std::nullopt)
+      : questions_(questions),
+        console_(console),
+        log_(log),
+        signals_(signals),
+        output_dir_(std::move(output_dir)) {}
 
   void reserve(const RunSettings& settings, std::size_t constraint_count) override {
     plots_ = OutputWriter::makePlotObserver(settings, constraint_count, console_);
@@ -84,6 +104,8 @@ class ResultFiles final : public SinkOpener {
  private:
   ResultFileQuestions& questions_;
   std::ostream& console_;
+  RunLogFile& log_;
+  StopSignals& signals_;
   std::optional<std::string> output_dir_;
   std::unique_ptr<PlotObserver> plots_;
   std::unique_ptr<OutputWriter> writer_;

@@ -15,6 +15,8 @@
 #include "base/tavio_exception.h"
 #include "cli/console.h"
 #include "cli/options.h"
+#include "cli/run_log_file.h"
+#include "cli/stop_signals.h"
 #include "output/output_writer.h"
 #include "output/part_merge.h"
 #include "run_control/controller.h"
@@ -77,7 +79,9 @@ int merge(const CommandLineOptions& options, const std::vector<std::string>& com
 
 }  // namespace
 
-int run_program(int argc, const char* const* argv) {
+int run_program(int argc, const char* const* argv) { return run_program(argc, argv, {}); }
+
+int run_program(int argc, const char* const* argv, const TestHooks& hooks) {
   CommandLineOptions options;
   std::string log_path;
   try {
@@ -93,25 +97,24 @@ int run_program(int argc, const char* const* argv) {
     std::cout << (options.action == ProgramAction::kVersion ? kVersion : kUsage);
     return 0;
   }
-  FileLogSink log_file(log_path, &std::cout);
+  StopSignals signals;
+  RunLogFile log_file(log_path,
+                      options.configuration.value_or(std::string(Controller::kDefaultConfiguration)),
+                      &std::cout);
   Logger logger(&log_file);
   const Logger::Scope log_scope(logger);
   try {
-    if (!log_file.restart()) {
-      Logging::error("Logging::set_destination(", Logging::kDefaultLogFile,
-                     ") cannot access logfile for rotation!");
-    }
     std::cout << "Tavio " TAVIO_VERSION " -- distance-constrained sampling of spatial plot data\n"
               << std::flush;
     if (options.several_configurations) {
       Logging::warning("more than one configuration was given; TavioConfig.xml is read");
     }
-    ConsoleQuestions questions(std::cin, std::cout, options.yes);
-    ConsoleProgress progress(std::cout);
+    ConsoleQuestions questions(std::cin, std::cout, signals, options.yes);
+    ConsoleProgress progress(std::cout, signals, hooks.after_iteration);
     // The files outlive the controller; leaving this scope, also by an
     // exception, closes the result streams so that every line written so
     // far is in its file before the fault is reported.
-    ResultFiles files(questions, std::cout, options.output_dir);
+    ResultFiles files(questions, std::cout, log_file, signals, options.output_dir);
     Controller controller(options.configuration, files, &progress,
                           ControllerOptions{options.threads, options.constraints});
     controller.setCommandLine(std::vector<std::string>(argv, argv + argc));
@@ -129,10 +132,19 @@ int run_program(int argc, const char* const* argv) {
     Logging::error(fault.what());
     if (!fault.detail().empty()) Logging::detail(fault.detail());
     return 1;
+  } catch (const RunCancelled&) {
+    Logging::error("Tavio interrupted by signal ", signals.name());
+    return 128 + signals.received();
   } catch (const ReportedOutOfMemory&) {
     return 1;
   } catch (const std::bad_alloc&) {
-    Logging::error("Tavio ran out of memory; the run was stopped.");
+    Logging::error(Controller::kOutOfMemoryText);
+    return 1;
+  } catch (const std::exception& fault) {
+    Logging::error(Controller::unexpected_fault_text(fault.what()));
+    return 1;
+  } catch (...) {
+    Logging::error(Controller::unexpected_fault_text("unknown exception"));
     return 1;
   }
   return 0;

@@ -307,6 +307,25 @@ void PlotBufferReader::validatePlotCoordinateDataSet(const std::string& coordina
   Logging::debug("InputReader::validatePlotCoordinateDataSet(", coordinates_path, ") DONE.");
 }
 
+void PlotBufferReader::validatePlotLayerDataSet(const LayerContents& layer,
+                                                const std::string& predictor_path,
+                                                const std::string& response_path) {
+  Logging::debug("InputReader::validatePlotLayerDataSet(", layer.source.file, ",", predictor_path,
+                 ",", response_path, ") ...");
+  std::unordered_set<std::string_view> ids;
+  coordinates_.clear();
+  coordinates_.reserve(layer.plots.size());
+  for (const LayerPlot& plot : layer.plots) {
+    if (!ids.insert(plot.id).second) {
+      throw TavioException(kValidate, "the plotID '", plot.id, "' occurs more than once in the layer '",
+                           layer.layer_name, "' of file '", layer.source.file, "'!");
+    }
+    coordinates_.push_back({plot.id, plot.x, plot.y});
+  }
+  validateVariableIds(MatrixHeader(coordinates_), file(predictor_path, kValidate),
+                      file(response_path, kValidate));
+  Logging::debug("InputReader::validatePlotLayerDataSet(", layer.source.file, ") DONE.");
+}
 
 void PlotBufferReader::readPlotDistanceMatrix(const std::string& path) {
   Logging::debug("InputReader::readPlotDistanceMatrix(", path, ") ...");

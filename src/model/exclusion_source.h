@@ -18,6 +18,7 @@
 namespace tavio {
 
 class NeighbourQueries;
+class PairExclusionIndex;
 class PlotSelection;
 
 class ExclusionSource {
@@ -57,6 +58,13 @@ class ExclusionSource {
   // Its preparations for a threshold use up to `threads` threads. nullptr
   // when the source cannot be shared, so that only one thread samples it.
   virtual std::unique_ptr<ExclusionSource> makeWorkerView(std::size_t /*threads*/) const {
+    return nullptr;
+  }
+
+  // The bit rows that exclude() applies for `d` on `side`, when the source
+  // keeps its exclusions so, for a walk that applies them itself; nullptr
+  // otherwise. Valid until the source is asked for another d or side.
+  virtual const PairExclusionIndex* exclusionRows(double /*d*/, SampleType /*side*/) {
     return nullptr;
   }
 };

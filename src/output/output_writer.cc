@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/output_writer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "output/complete_lines.h"
 #include "output/moran_records.h"
 #include "output/scale_records.h"
+#include "output/whole_file.h"
 #include "statistics/anova_data.h"
 #include "statistics/regression_data.h"
 #include "statistics/scale_fit.h"
@@ -83,7 +85,10 @@ OutputWriter::OutputWriter(const RunSettings& settings, std::vector<RunFile> inp
       time_stamp_(settings.output.time_stamp),
       statistics_(settings.statistics.enabled),
       write_plots_(settings.output.write_plots),
+      write_plots_layer_(settings.samples_layer.write),
       moran_(settings.statistics.enabled && settings.statistics.moran),
+      coordinates_(settings.coordinates),
+      layer_crs_(settings.samples_layer.crs),
       scale_(settings.statistics.enabled && settings.statistics.scale_of_effect),
       questions_(questions),
       console_(console),
@@ -93,8 +98,6 @@ OutputWriter::OutputWriter(const RunSettings& settings, std::vector<RunFile> inp
 }
 
 OutputWriter::~OutputWriter() {
-  // A record left open was never written; what it holds so far is kept.
-  close_stream(run_record_);
   const std::string unwritten = close_streams();
   if (!unwritten.empty()) {
     Logging::error("OutputWriter::~OutputWriter() '", unwritten, "' could not be written!");
@@ -117,54 +120,82 @@ void OutputWriter::init_outputfile_names() {
   if (moran_) moran_file_name_ = name("_moran");
   if (scale_) scale_file_name_ = name("_scale");
   if (write_plots_) plots_file_name_ = name("_plots");
-  if (statistics_ || write_plots_) {
+  if (write_plots_layer_) samples_layer_file_name_ = base_name_ + "_samples" + stamp + ".gpkg";
+  if (statistics_ || write_plots_ || write_plots_layer_) {
     run_record_file_name_ = base_name_ + "_run" + stamp + std::string(kJsonSuffix);
+    lock_file_name_ = base_name_ + "_run" + stamp + ".lock";
   }
   Logging::debug("OutputWriter::init_outputfile_names() DONE.");
 }
 
 void OutputWriter::init_output_streams() {
   Logging::debug("OutputWriter::init_output_streams()...");
-  if (!statistics_ && !write_plots_ && !questions_.goOnWithoutOutput()) {
+  if (!statistics_ && !write_plots_ && !write_plots_layer_ && !questions_.goOnWithoutOutput()) {
     throw TavioException("OutputWriter::init_output_streams() user exit!");
   }
   std::vector<std::pair<std::ofstream*, RunFile>> files = flagged_files();
   std::vector<RunFile> results;
   for (const auto& [stream, file] : files) results.push_back(file);
   // The run record belongs to the result files: checked and replaced with
-  // them, but without a question of its own.
-  std::vector<RunFile> checked = results;
+  // them, but without a question of its own, and written whole by renaming.
+  // The GeoPackage is also written under another name and renamed: it is
+  // checked and asked for like the files, and only an existing one is
+  // opened in the writing check.
+  std::vector<RunFile> questioned = results;
+  std::vector<RunFile> writable = results;
+  if (write_plots_layer_) {
+    const RunFile samples{"samples layer", samples_layer_file_name_};
+    questioned.push_back(samples);
+    if (::access(samples.path.c_str(), F_OK) == 0) writable.push_back(samples);
+  }
+  std::vector<RunFile> checked = questioned;
   if (!run_record_file_name_.empty()) {
-    files.push_back({&run_record_, {"run record", run_record_file_name_}});
-    checked.push_back(files.back().second);
+    checked.push_back({"run record", run_record_file_name_});
+    writable.push_back(checked.back());
   }
   // Nothing is asked while a result would destroy an input or could block
-  // the run; then every question comes, and every file is checked, before
-  // the first one is truncated, so that a refusal or a file that cannot be
-  // written leaves all of them as they were.
+  // the run, or while another run writes the same files; then every
+  // question comes, and every file is checked, before the first one is
+  // truncated, so that a refusal or a file that cannot be written leaves
+  // all of them as they were.
   refuse_inputs_as_results(checked, inputs_);
+  refuse_shared_results(checked);
   refuse_irregular_results(checked);
-  for (const RunFile& result : results) {
+  if (!lock_file_name_.empty()) {
+    refuse_inputs_as_results({{"lock file", lock_file_name_}}, inputs_);
+    lock_.emplace(lock_file_name_);
+  }
+  for (const RunFile& result : questioned) {
     if (::access(result.path.c_str(), W_OK) == 0) confirmFileName(result.path);
   }
-  check_results_writable(checked);
-  for (const auto& [stream, file] : files) {
-    stream->open(file.path, std::ios::out | std::ios::trunc);
-    if (!stream->is_open()) {
-      throw TavioException("OutputWriter::init_output_streams() '", file.path,
+  check_results_writable(writable);
+  if (write_plots_layer_) {
+    samples_layer_ =
+        std::make_unique<SamplesLayer>(samples_layer_file_name_, coordinates_, layer_crs_);
+  }
+  // The files are truncated through the descriptors that were checked, so
+  // a link swapped in since is never written through.
+  const std::vector<OpenedResult> opened = open_checked_results(results, inputs_);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::ofstream& stream = *files[i].first;
+    stream.open("/proc/self/fd/" + std::to_string(opened[i].fd), std::ios::out | std::ios::trunc);
+    const int error = errno;
+    ::close(opened[i].fd);
+    if (!stream.is_open()) {
+      for (std::size_t later = i + 1; later < files.size(); ++later) ::close(opened[later].fd);
+      throw TavioException("OutputWriter::init_output_streams() '", files[i].second.path,
                            "' could not be opened!")
-          .with_detail(file_fault_detail(file.path, errno));
+          .with_detail(file_fault_detail(files[i].second.path, error));
     }
-    *stream << std::defaultfloat << std::setprecision(10);
+    stream << std::defaultfloat << std::setprecision(10);
   }
   Logging::debug("OutputWriter::init_output_streams() DONE.");
 }
 
 void OutputWriter::runRecord(std::string_view text) {
-  if (!run_record_.is_open()) return;
-  run_record_.write(text.data(), static_cast<std::streamsize>(text.size()));
-  flush_written(run_record_, run_record_file_name_, "write_run_record");
-  close_stream(run_record_);
+  if (run_record_file_name_.empty()) return;
+  if (!run_record_) run_record_.emplace(run_record_file_name_);
+  run_record_->replace(text, "write_run_record");
 }
 
 std::vector<std::pair<std::ofstream*, RunFile>> OutputWriter::flagged_files() {
@@ -250,12 +281,16 @@ void OutputWriter::aggregatedRow(const AggregatedRow& row) {
 
 void OutputWriter::sampleDrawn(const IterationView& view, std::uint16_t run) {
   if (plot_observer_) plot_observer_->observe(view, static_cast<std::uint16_t>(run - 1));
+  if (samples_layer_) samples_layer_->add(view, run);
 }
 
 void OutputWriter::samplesComplete() {
   write_plot_data();
+  if (samples_layer_) samples_layer_->finish();
   close_output_streams();
 }
+
+void OutputWriter::runInterrupted() { samplesComplete(); }
 
 void OutputWriter::write_plot_data() {
   if (!write_plots_) return;
@@ -332,7 +367,7 @@ void OutputWriter::close_output_streams() {
 }
 
 void OutputWriter::report_output_files(std::ostream& stream) const {
-  if (statistics_ || write_plots_) {
+  if (statistics_ || write_plots_ || write_plots_layer_) {
     console_ << "The results have been written into the following files:\n\n";
   }
   if (statistics_) {
@@ -341,6 +376,7 @@ void OutputWriter::report_output_files(std::ostream& stream) const {
   if (moran_) stream << printable(moran_file_name_) << '\n';
   if (scale_) stream << printable(scale_file_name_) << '\n';
   if (write_plots_) stream << printable(plots_file_name_) << '\n';
+  if (write_plots_layer_) stream << printable(samples_layer_file_name_) << '\n';
   if (!run_record_file_name_.empty()) stream << printable(run_record_file_name_) << '\n';
   console_ << "\n\n" << std::flush;
 }

@@ -3,8 +3,9 @@
 // CSV result files of a run: the raw file (one line per iteration), the
 // aggregated file (one line per constraint), the plots file, when the
 // residual autocorrelation is computed the per-sample Moran file, when the
-// scale of effect is the per-sample scale file, and the run record. It names them after the configured base name with an optional
-// time stamp, asks before an existing file is overwritten (and whether to go
+// scale of effect is the per-sample scale file, the samples' GeoPackage
+// (SamplesLayer) and the run record. It names them after the configured
+// base name with an optional time stamp, asks before an existing file is overwritten (and whether to go
 // on when no output at all was asked for), opens them with the
 // 10-significant-digit number format, writes their records, closes them and
 // lists them at the end.
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -34,7 +36,10 @@
 #include "model/sample_type.h"
 #include "output/iteration_lines.h"
 #include "output/result_file_checks.h"
+#include "output/result_lock.h"
 #include "output/result_sink.h"
+#include "output/samples_layer.h"
+#include "output/whole_file.h"
 #include "settings/run_settings.h"
 
 namespace tavio {
@@ -88,6 +93,7 @@ class OutputWriter final : public ResultSink {
   const std::string& getAggregatedFileName() const { return aggregated_file_name_; }
   const std::string& getPlotsFileName() const { return plots_file_name_; }
   const std::string& getMoranFileName() const { return moran_file_name_; }
+  const std::string& getSamplesLayerFileName() const { return samples_layer_file_name_; }
   const std::string& getScaleFileName() const { return scale_file_name_; }
   // base name + "_run" + stamp + ".json" when any result file is written,
   // else empty.
@@ -96,8 +102,8 @@ class OutputWriter final : public ResultSink {
   // ResultSink. Each throws a TavioException when its file cannot be
   // written.
   //
-  // The whole run record; closes it. Does nothing when there is no record or
-  // it was written already.
+  // Replaces the run record by `text`, whole (never in part). Does nothing
+  // when there is no record.
   void runRecord(std::string_view text) override;
   // The raw file's line for the iteration (1-based number `iteration`), with
   // the header line before the first one, and the Moran file's line
@@ -108,19 +114,22 @@ class OutputWriter final : public ResultSink {
   void madeLines(const MadeLines& lines) override;
   std::unique_ptr<IterationLines> makeIterationLines() const override;
   // Records the sample's plots for the plots file (with the write-plots
-  // flag).
+  // flag) and the samples' GeoPackage.
   void sampleDrawn(const IterationView& view, std::uint16_t run) override;
   // Writes the held raw, Moran and scale lines, then the aggregated file's line:
   // the five constraint columns and the row's columns, with the header line
   // before the first one. Nothing without the statistics flag.
   void aggregatedRow(const AggregatedRow& row) override;
-  // Writes the whole plots file (with the write-plots flag), then closes
-  // the result files as close_output_streams does.
+  // Writes the whole plots file (with the write-plots flag) and completes
+  // the samples' GeoPackage, then closes the result files as
+  // close_output_streams does.
   void samplesComplete() override;
+  // A stopped run: the plots file of the samples so far, then the files
+  // closed, as samplesComplete does.
+  void runInterrupted() override;
 
-  // Closes the open streams of the result files (write_run_record closes the
-  // record). Throws a TavioException naming the first file
-  // whose data could not all be written (for example on a full disk).
+  // Closes the open streams of the result files. Throws a TavioException
+  // naming the first file whose data could not all be written (for example on a full disk).
   // Calling it again only logs.
   void close_output_streams();
 
@@ -162,8 +171,11 @@ class OutputWriter final : public ResultSink {
   std::string aggregated_file_name_;
   std::string plots_file_name_;
   std::string moran_file_name_;
+  std::string samples_layer_file_name_;
   std::string scale_file_name_;
   std::string run_record_file_name_;
+  // base name + "_run" + stamp + ".lock", with the record.
+  std::string lock_file_name_;
   // The line being assembled; it keeps its storage from line to line.
   std::string line_;
   // Whole lines of the raw and the Moran file not yet handed to their
@@ -178,18 +190,25 @@ class OutputWriter final : public ResultSink {
   bool time_stamp_;
   bool statistics_;
   bool write_plots_;
+  bool write_plots_layer_;
   bool moran_;
+  CoordinateKind coordinates_;
+  std::optional<SpatialReference> layer_crs_;
   bool scale_;
   ResultFileQuestions& questions_;
   std::ostream& console_;
   // Records the samples for the plots file, with the write-plots flag.
   std::unique_ptr<PlotObserver> plot_observer_;
+  std::unique_ptr<SamplesLayer> samples_layer_;
+  // Held from before the first question until the streams are closed.
+  std::optional<ResultLock> lock_;
   std::ofstream raw_;
   std::ofstream aggregated_;
   std::ofstream plots_;
   std::ofstream moran_file_;
   std::ofstream scale_file_;
-  std::ofstream run_record_;
+  // The run record, once written.
+  std::optional<WholeFile> run_record_;
 };
 
 }  // namespace tavio

@@ -73,6 +73,20 @@ json constraint_json(const ConstraintRecord& c) {
   };
 }
 
+std::string_view outcome_name(RunOutcome::Kind kind) {
+  switch (kind) {
+    case RunOutcome::Kind::kRunning:
+      return "running";
+    case RunOutcome::Kind::kCompleted:
+      return "completed";
+    case RunOutcome::Kind::kError:
+      return "error";
+    case RunOutcome::Kind::kInterrupted:
+      return "interrupted";
+  }
+  return "error";
+}
+
 struct DigestDeleter {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
@@ -90,23 +104,46 @@ void RunRecord::setConfiguration(const std::string& path) {
   configuration_sha256_ = sha256_of_file(path);
 }
 
-void RunRecord::addDataFile(std::string_view role, const std::string& path, std::size_t plots) {
+void RunRecord::addDataFile(std::string_view role, const std::string& path, std::size_t plots,
+                            std::optional<LayerRecord> layer) {
   std::error_code ignored;
   const std::uintmax_t size = std::filesystem::file_size(path, ignored);
-  data_files_.push_back(
-      {std::string(role), path, absolute_path(path), ignored ? 0 : size, sha256_of_file(path), plots});
+  data_files_.push_back({std::string(role), path, absolute_path(path), ignored ? 0 : size,
+                         sha256_of_file(path), plots, std::move(layer)});
 }
 
 std::string RunRecord::text(const std::optional<std::string>& error,
                             const std::string& error_detail) const {
+  if (!error) return text(RunOutcome{RunOutcome::Kind::kCompleted, "", "", ""});
+  return text(RunOutcome{RunOutcome::Kind::kError, *error, error_detail, ""});
+}
+
+std::string RunRecord::text(const RunOutcome& outcome) const {
+  using Kind = RunOutcome::Kind;
+  const auto text_or_null = [](bool present, const std::string& value) {
+    return present && !value.empty() ? json(value) : json(nullptr);
+  };
+  const bool error = outcome.kind == Kind::kError;
   json files = json::array();
   for (const DataFile& file : data_files_) {
-    files.push_back({{"role", file.role},
-                     {"path", file.path},
-                     {"absolute_path", file.absolute_path},
-                     {"size_bytes", file.size},
-                     {"sha256", file.sha256},
-                     {"plots", file.plots}});
+    json entry = {{"role", file.role},
+                  {"path", file.path},
+                  {"absolute_path", file.absolute_path},
+                  {"size_bytes", file.size},
+                  {"sha256", file.sha256},
+                  {"plots", file.plots}};
+    if (file.layer) {
+      const LayerRecord& layer = *file.layer;
+      entry["layer"] = layer.layer;
+      entry["features"] = layer.features;
+      entry["crs"] = layer.crs_wkt.empty()
+                         ? json(nullptr)
+                         : json{{"authority", layer.crs_authority.empty()
+                                                  ? json(nullptr)
+                                                  : json(layer.crs_authority)},
+                                {"wkt", layer.crs_wkt}};
+    }
+    files.push_back(std::move(entry));
   }
   json constraints = json::array();
   for (const ConstraintRecord& constraint : constraints_) {
@@ -117,10 +154,12 @@ std::string RunRecord::text(const std::optional<std::string>& error,
       {"command_line", command_line_},
       {"working_directory", working_directory_},
       {"start_time", iso_time(start_)},
-      {"end_time", iso_time(std::chrono::system_clock::now())},
-      {"outcome", error ? "error" : "completed"},
-      {"error", error ? json(*error) : json(nullptr)},
-      {"error_detail", error && !error_detail.empty() ? json(error_detail) : json(nullptr)},
+      {"end_time", outcome.kind == Kind::kRunning ? json(nullptr)
+                                                   : json(iso_time(std::chrono::system_clock::now()))},
+      {"outcome", outcome_name(outcome.kind)},
+      {"error", error ? json(outcome.error) : json(nullptr)},
+      {"error_detail", text_or_null(error, outcome.error_detail)},
+      {"signal", text_or_null(outcome.kind == Kind::kInterrupted, outcome.signal)},
       {"seed", seed_ ? json(*seed_) : json(nullptr)},
       {"random_streams", kRandomStreamDerivation},
       {"configuration",
@@ -129,7 +168,11 @@ std::string RunRecord::text(const std::optional<std::string>& error,
         {"sha256", configuration_sha256_},
         {"settings", settings_json(settings_)}}},
       {"coordinates", coordinateKindName(coordinates_)},
-      {"distance_unit", distanceUnit(coordinates_)},
+      {"distance_unit", crs_ ? "metres" : distanceUnit(coordinates_)},
+      {"crs", crs_ ? json{{"authority", crs_->authority.empty() ? json(nullptr)
+                                                               : json(crs_->authority)},
+                          {"wkt", crs_->wkt}}
+                    : json(nullptr)},
       {"data_files", files},
       {"constraints", constraints},
   };

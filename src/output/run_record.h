@@ -8,7 +8,10 @@
 // hashes, a run can be repeated and its inputs checked.
 //
 // The Controller fills the record as the run goes; the output writer writes
-// it when the run ends, also when it ends with an error.
+// it whole (never in part) as soon as the result files are open, saying the
+// run is going on, and again when the run ends, saying how: completed, ended
+// by an error, or interrupted by a signal. A run killed outright leaves the
+// first one.
 #ifndef TAVIO_OUTPUT_RUN_RECORD_H_
 #define TAVIO_OUTPUT_RUN_RECORD_H_
 
@@ -23,9 +26,19 @@
 #include "model/coordinate_kind.h"
 #include "model/plot.h"
 #include "model/sample_type.h"
+#include "model/spatial_reference.h"
 #include "observers/independence_distance.h"
 
 namespace tavio {
+
+// A GIS layer the plots came from: its name in the file, its features and
+// its own CRS (authority code and WKT; empty when it has none).
+struct LayerRecord {
+  std::string layer;
+  std::size_t features = 0;
+  std::string crs_authority;
+  std::string crs_wkt;
+};
 
 // What one constraint used and did.
 struct ConstraintRecord {
@@ -46,6 +59,15 @@ struct ConstraintRecord {
   double wall_time_s = 0;
 };
 
+// How a run ended, or that it is still going.
+struct RunOutcome {
+  enum class Kind { kRunning, kCompleted, kError, kInterrupted };
+  Kind kind = Kind::kRunning;
+  std::string error;         // kError: the fault's text
+  std::string error_detail;  // kError: what the text leaves out; may be empty
+  std::string signal;        // kInterrupted: the signal's name ("SIGINT"); may be empty
+};
+
 class RunRecord {
  public:
   // The start time is the time of construction.
@@ -58,9 +80,14 @@ class RunRecord {
   void setConfiguration(const std::string& path);
   void setSettings(std::vector<SettingRead> settings) { settings_ = std::move(settings); }
   void setCoordinates(CoordinateKind kind) { coordinates_ = kind; }
+  // The CRS of the plots when GIS layers gave one: planar distances are
+  // then metres.
+  void setSpatialReference(std::optional<SpatialReference> crs) { crs_ = std::move(crs); }
   // A data file in its `role` ("Plot_Distances", ...) with the number of
   // plots read from it; its absolute path, size and SHA-256 are taken now.
-  void addDataFile(std::string_view role, const std::string& path, std::size_t plots);
+  // With `layer`, the file is a GIS layer's and the record names the layer.
+  void addDataFile(std::string_view role, const std::string& path, std::size_t plots,
+                   std::optional<LayerRecord> layer = std::nullopt);
   void addConstraint(const ConstraintRecord& constraint) { constraints_.push_back(constraint); }
   // With the residual autocorrelation on: the constraints' Moran shares and
   // the independence distance they give (nullopt when none qualifies).
@@ -68,8 +95,11 @@ class RunRecord {
     independence_ = std::move(independence);
   }
 
-  // The record as JSON text (with a final line end), ended now: "completed"
-  // or, with `error`, the error's text and detail.
+  // The record as JSON text (with a final line end) with `outcome`; its end
+  // time is now, or null while the run is going on.
+  std::string text(const RunOutcome& outcome) const;
+  // The same, ended now: "completed" or, with `error`, the error's text and
+  // detail.
   std::string text(const std::optional<std::string>& error,
                    const std::string& error_detail = "") const;
 
@@ -85,6 +115,7 @@ class RunRecord {
     std::uintmax_t size = 0;
     std::string sha256;
     std::size_t plots = 0;
+    std::optional<LayerRecord> layer;
   };
 
   std::chrono::system_clock::time_point start_;
@@ -96,6 +127,7 @@ class RunRecord {
   std::string configuration_sha256_;
   std::vector<SettingRead> settings_;
   CoordinateKind coordinates_ = CoordinateKind::kPlanar;
+  std::optional<SpatialReference> crs_;
   std::vector<DataFile> data_files_;
   std::vector<ConstraintRecord> constraints_;
   std::optional<IndependenceResult> independence_;

@@ -93,6 +93,9 @@ void ConstraintWorker::start_constraint(const DistanceConstraint& constraint,
   // Every plot of a Plot-Buffer set has the same buffers, so the choice holds
   // for the whole constraint.
   if (buffer) buffer_index_ = buffer->index;
+  sample_values_.prepare(predictor_plots_,
+                         settings_.plot_set_type == PlotSetType::kPlotBuffer ? buffer_index_ : 0,
+                         response_plots_);
   tally_.emplace(number, constraint, settings_.iterations, buffer);
 }
 
@@ -161,12 +164,13 @@ const std::vector<const Plot*>& ConstraintWorker::getSelectedPlots(PlotRole role
 }
 
 void ConstraintWorker::select_plot_values() {
-  const std::size_t predictor =
-      settings_.plot_set_type == PlotSetType::kPlotBuffer ? buffer_index_ : 0;
-  predictor_plots_.getPredictorValues(predictor, predictor_values_);
   if (!pairs_by_id()) {
-    response_plots_.getResponseValues(0, response_values_);
+    sample_values_.gather(predictor_plots_, response_plots_, predictor_values_,
+                          response_values_);
   } else {
+    const std::size_t predictor =
+        settings_.plot_set_type == PlotSetType::kPlotBuffer ? buffer_index_ : 0;
+    predictor_plots_.getPredictorValues(predictor, predictor_values_);
     response_values_.clear();
     for (const Plot* plot : paired_responses_) {
       response_values_.push_back(plot->getResponseVariable(0).getValue());
@@ -195,9 +199,7 @@ void ConstraintWorker::anova() {
   } else if (!regression_data_) {
     Logging::debug("Controller::anova() no regression data available. Anova skipped.");
   } else if (!skip_) {
-    const RegressionData& fit = *regression_data_;
-    statistics_.anova(fit.getY(), fit.getFitted(), fit.getN(), static_cast<float>(fit.get_m(1)),
-                      anova_storage_);
+    statistics_.anova(*regression_data_, anova_storage_);
     anova_data_ = &anova_storage_;
   }
 }

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "base/run_control.h"
+#include "input/layer_reader.h"
+#include "input/layer_source.h"
 #include "model/plot_set.h"
 #include "observers/independence_distance.h"
 #include "output/result_file_checks.h"
@@ -29,6 +31,7 @@ namespace tavio {
 
 class ConstraintList;
 class InputReader;
+class LayerReader;
 
 // Opens the sink of a run once its output settings are read.
 class SinkOpener {
@@ -55,6 +58,15 @@ struct ControllerOptions {
 
 class Controller {
  public:
+  // The configuration read when no path is given, in the working directory.
+  static constexpr std::string_view kDefaultConfiguration = "TavioConfig.xml";
+  // How an unexpected fault (an exception of no known kind) and exhausted
+  // memory are reported: the ERROR line's text and the record's error.
+  static constexpr std::string_view kUnexpectedFaultText = "Tavio stopped by an unexpected fault: ";
+  static constexpr std::string_view kOutOfMemoryText = "Tavio ran out of memory; the run was stopped.";
+  // kUnexpectedFaultText followed by `what`.
+  static std::string unexpected_fault_text(std::string_view what);
+
   // An absent path means "TavioConfig.xml" in the working directory.
   Controller(std::optional<std::string> configuration_path, SinkOpener& sinks,
              RunControl* control, ControllerOptions options = {});
@@ -62,9 +74,10 @@ class Controller {
   Controller& operator=(const Controller&) = delete;
   ~Controller();
 
-  // Start-up, the constraint loop and the end of the run. Any fault that
-  // ends the run leaves as a TavioException (or RunCancelled), after the run
-  // record (once the sink is open) has said so.
+  // Start-up, the constraint loop and the end of the run. Whatever ends the
+  // run (a TavioException, RunCancelled, exhausted memory, any other
+  // exception) leaves as it came, after the run record (once the sink is
+  // open) has said so; a stopped run first hands the sink runInterrupted.
   void run();
 
   // After run(), with the residual autocorrelation on: the independence
@@ -81,12 +94,30 @@ class Controller {
   // The constraints the caller asked for must exist.
   void check_constraint_numbers() const;
   void read_sampling_settings();
-  void read_plot_data(const std::string& predictor_file, const std::string& response_file);
-  void record_data_file(std::string_view file_role, const std::string& path, PlotRole plot_role);
+  // Where the plots of a role come from: a data file, or a GIS layer (whose
+  // file `file` is then).
+  struct PlotSource {
+    std::string file;
+    std::optional<LayerSource> layer;
+  };
+  PlotSource plot_source(PlotRole role) const;
+  void read_plot_data(const PlotSource& predictor, const PlotSource& response);
+  void read_plot_buffer_data(const std::string& predictor_file, const std::string& response_file);
+  // Reads a layer; the first one read fixes the run's coordinates.
+  LayerContents read_layer(const LayerSource& source);
+  // Id pairing: every plot must have its partner; partners that lie apart
+  // are reported.
+  void check_pairs() const;
+  void record_data_file(std::string_view file_role, const std::string& path, PlotRole plot_role,
+                        const std::optional<LayerContents>& layer = std::nullopt);
   void open_output();
   // The buffer radii of Plot-Buffer data read; 0 for Plot-Plot data.
   std::size_t buffer_radius_count() const;
+  // A start-up step done; throws RunCancelled when the control asks to stop.
   void step() const;
+  // Writes the run record with `outcome` (kRunning: the run goes on), when
+  // the sink is open; a record that cannot be written is logged.
+  void end_record(const RunOutcome& outcome) noexcept;
 
   std::optional<std::string> configuration_path_;
   SinkOpener& sinks_;
@@ -97,6 +128,8 @@ class Controller {
   std::vector<RunFile> input_files_;
   RunRecord run_record_;
   std::unique_ptr<InputReader> input_reader_;
+  // Made when the configuration names a GIS layer.
+  std::unique_ptr<LayerReader> layers_;
   PlotData data_;
   ConstraintList* constraints_ = nullptr;
   ResultSink* sink_ = nullptr;

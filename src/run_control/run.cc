@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 
 #include "base/logging.h"
 #include "base/parallel.h"
@@ -11,6 +10,7 @@
 #include "model/constraint.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
+#include "model/plot_pairing.h"
 #include "run_control/constraint_pool.h"
 #include "run_control/scale_step.h"
 
@@ -82,33 +82,7 @@ bool Run::make_parallel_workers(std::size_t threads) {
 // Co-located plots: each predictor plot has exactly one response plot of its
 // id, and each response plot one predictor plot.
 void Run::pair_by_id() {
-  const PlotList& predictors = *predictor_set_.getPlots();
-  const PlotList& responses_list = *response_set_.getPlots();
-  std::unordered_map<std::string_view, const Plot*> responses;
-  for (std::size_t i = 0; i < responses_list.size(); ++i) {
-    const Plot& plot = responses_list.byIndex(i);
-    if (!responses.emplace(plot.getId(), &plot).second) {
-      throw TavioException("Run::pair_by_id() the response plot id '", plot.getId(),
-                           "' occurs more than once!");
-    }
-  }
-  partners_.resize(predictors.size());
-  for (std::size_t i = 0; i < predictors.size(); ++i) {
-    const Plot& plot = predictors.byIndex(i);
-    const auto partner = responses.find(plot.getId());
-    if (partner == responses.end() || partner->second == nullptr) {
-      throw TavioException("Run::pair_by_id() the predictor plot '", plot.getId(),
-                           "' has no response plot of its id!");
-    }
-    partners_[i] = partner->second;
-    partner->second = nullptr;
-  }
-  for (const auto& [id, unpaired] : responses) {
-    if (unpaired != nullptr) {
-      throw TavioException("Run::pair_by_id() the response plot '", unpaired->getId(),
-                           "' has no predictor plot of its id!");
-    }
-  }
+  partners_ = pairPlotsById(*predictor_set_.getPlots(), *response_set_.getPlots());
 }
 
 std::vector<std::size_t> Run::positions() const {

@@ -18,6 +18,7 @@
 #include "model/coordinate_kind.h"
 #include "model/plot_set_type.h"
 #include "model/sample_type.h"
+#include "model/spatial_reference.h"
 #include "statistics/moran.h"
 
 namespace tavio {
@@ -84,6 +85,15 @@ struct OutputOptions {
   bool write_plots = false;
 };
 
+// The samples' GeoPackage (the program only): every plot of every sample as
+// a point.
+struct SamplesLayerOptions {
+  bool write = false;
+  // The CRS of the plots' coordinates when GIS layers gave them; absent,
+  // the GeoPackage is in WGS84 for longitude and latitude, else without CRS.
+  std::optional<SpatialReference> crs;
+};
+
 // The distance constraints: every distance, in order, with one multiplier
 // and one sample type.
 struct ConstraintOptions {
@@ -105,6 +115,7 @@ struct RunSettings {
   SamplerOptions sampler;
   StatisticsOptions statistics;
   OutputOptions output;
+  SamplesLayerOptions samples_layer;
   ConstraintOptions constraints;
   // Threads that run constraints at once, 1 to kMaximumThreads; absent, as
   // many as the processors the process may use. Every count gives the same
