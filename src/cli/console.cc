@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/console.h"
 
+#include <filesystem>
+
 #include "base/logging.h"
+#include "cli/options.h"
 
 namespace tavio {
 
 bool ConsoleQuestions::mayOverwrite(const std::string& file_name) {
   out_ << "\n\n'" << printable(file_name) << "' already exists!\n"
        << "\tDo you want to overwrite it (y/n)? " << std::flush;
-  const char answer = read_answer();
-  if (answer == 'y' || answer == 'Y') return true;
+  const char given = answer();
+  if (given == 'y' || given == 'Y') return true;
   report_termination();
   return false;
 }
@@ -17,9 +20,15 @@ bool ConsoleQuestions::mayOverwrite(const std::string& file_name) {
 bool ConsoleQuestions::goOnWithoutOutput() {
   out_ << "\n\nYou set 'Statistics' = no and 'WritePlots' = no. No ouput will be written!\n"
        << "\tDo you want want to proceed (y/n)? " << std::flush;
-  if (read_answer() != 'n') return true;
+  if (answer() != 'n') return true;
   report_termination();
   return false;
+}
+
+char ConsoleQuestions::answer() {
+  if (!answer_yes_) return read_answer();
+  out_ << "y\n" << std::flush;
+  return 'y';
 }
 
 char ConsoleQuestions::read_answer() {
@@ -56,9 +65,18 @@ void ConsoleProgress::constraintFinished() { out_ << '\n' << std::flush; }
 
 ResultSink& ResultFiles::open(const RunSettings& settings, std::size_t /*constraint_count*/,
                               std::vector<RunFile> inputs) {
+  RunSettings placed = settings;
+  if (output_dir_) {
+    const std::filesystem::path base(settings.output.base_name);
+    if (base.is_absolute()) {
+      throw UsageError("--output-dir takes a relative BaseName, not '" +
+                       printable(settings.output.base_name) + "'");
+    }
+    placed.output.base_name = (std::filesystem::path(*output_dir_) / base).string();
+  }
   log_.open(inputs);
   inputs.push_back(log_.asRunFile());
-  writer_ = std::make_unique<OutputWriter>(settings, std::move(inputs), std::move(plots_),
+  writer_ = std::make_unique<OutputWriter>(placed, std::move(inputs), std::move(plots_),
                                            questions_, console_);
   const OutputWriter& w = *writer_;
   signals_.cutOnSecondSignal({w.getRawFileName(), w.getAggregatedFileName(),

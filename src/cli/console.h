@@ -25,17 +25,21 @@
 namespace tavio {
 
 // Asks on the console; an answer is one character, and only y or Y
-// overwrites (to go on without output, anything but n). A stop signal that
-// comes while a question waits ends the run with RunCancelled.
+// overwrites (to go on without output, anything but n). With `answer_yes`
+// each question is printed with the answer "y" and nothing is read. A stop
+// signal that comes while a question waits ends the run with RunCancelled.
 class ConsoleQuestions final : public ResultFileQuestions {
  public:
-  ConsoleQuestions(std::istream& in, std::ostream& out, const StopSignals& signals)
-      : in_(in), out_(out), signals_(signals) {}
+  ConsoleQuestions(std::istream& in, std::ostream& out, const StopSignals& signals,
+                   bool answer_yes = false)
+      : in_(in), out_(out), signals_(signals), answer_yes_(answer_yes) {}
 
   bool mayOverwrite(const std::string& file_name) override;
   bool goOnWithoutOutput() override;
 
  private:
+  // The answer: "y" printed with --yes, else read_answer().
+  char answer();
   // One answer character, ' ' at the end of the input. Only the answer
   // character is consumed; the rest of the line stays for the next question.
   char read_answer();
@@ -45,6 +49,7 @@ class ConsoleQuestions final : public ResultFileQuestions {
   std::istream& in_;
   std::ostream& out_;
   const StopSignals& signals_;
+  bool answer_yes_;
 };
 
 // A dot per start-up step, "Processing constraint: " and the dots of every
@@ -73,14 +78,20 @@ class ConsoleProgress final : public RunControl {
   std::optional<ProgressDots> dots_;
 };
 
-// The program's result sink: the CSV files, opened by the controller. The
-// log is opened first, once the inputs are known, and no result may be it;
-// a second stop signal cuts the files opened.
+// The program's result sink: the CSV files, opened by the controller, in
+// `output_dir` when given (a relative base name is taken inside it; an
+// absolute one is a UsageError). The log is opened first, once the inputs
+// are known, and no result may be it; a second stop signal cuts the files
+// opened.
 class ResultFiles final : public SinkOpener {
  public:
   ResultFiles(ResultFileQuestions& questions, std::ostream& console, RunLogFile& log,
-              StopSignals& signals)
-      : questions_(questions), console_(console), log_(log), signals_(signals) {}
+              StopSignals& signals, std::optional<std::string> output_dir = std::nullopt)
+      : questions_(questions),
+        console_(console),
+        log_(log),
+        signals_(signals),
+        output_dir_(std::move(output_dir)) {}
 
   void reserve(const RunSettings& settings, std::size_t constraint_count) override {
     plots_ = OutputWriter::makePlotObserver(settings, constraint_count, console_);
@@ -95,6 +106,7 @@ class ResultFiles final : public SinkOpener {
   std::ostream& console_;
   RunLogFile& log_;
   StopSignals& signals_;
+  std::optional<std::string> output_dir_;
   std::unique_ptr<PlotObserver> plots_;
   std::unique_ptr<OutputWriter> writer_;
 };

@@ -16,6 +16,7 @@
 #include "base/tavio_exception.h"
 #include "input/data_file.h"
 #include "model/constraint.h"
+#include "settings/run_settings.h"
 
 namespace tavio {
 
@@ -68,6 +69,7 @@ constexpr Setting kScaleOfEffect{"getScaleOfEffect", "Configuration/ScaleOfEffec
 constexpr Setting kFunctionalStabilityTest{"getFunctionalStabilityTest",
                                            "Configuration/FunctionalStability/Test"};
 constexpr Setting kLogLevel{"getLogLevel", "Configuration/Log_Level"};
+constexpr Setting kThreads{"getThreads", "Configuration/Threads"};
 constexpr Setting kPlotSetType{"getPlotSetType", "PlotSet/Type"};
 constexpr Setting kCoordinates{"getCoordinates", "PlotSet/Coordinates"};
 constexpr Setting kDistanceSource{"getPlotBufferDistanceSource", "PlotSet/InputFiles"};
@@ -408,6 +410,11 @@ LogLevel InputReader::getLogLevel() const {
   }
   trace_done(kLogLevel);
   return level;
+}
+
+std::optional<std::uint16_t> InputReader::getThreads() const {
+  if (absent(*document_, kThreads)) return std::nullopt;
+  return integer_setting<std::uint16_t>(*document_, kThreads, 1, kMaximumThreads);
 }
 
 bool InputReader::getIncludeZeroRegression() const {
