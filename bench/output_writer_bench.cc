@@ -57,7 +57,7 @@ int main() {
 
   std::istringstream answers("y y");
   std::ostringstream console;
-  ConsoleQuestions questions(answers, console);
+  ConsoleQuestions questions(answers, console, AnswerSource::kStream);
   RunSettings settings;
   settings.plot_set_type = PlotSetType::kPlotBuffer;
   settings.sampler = {.maximum_plots = 100, .duplicates_allowed = false, .unique_enforce = false};

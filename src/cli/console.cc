@@ -23,9 +23,26 @@ bool ConsoleQuestions::goOnWithoutOutput() {
 }
 
 char ConsoleQuestions::read_answer() {
+  if (source_ == AnswerSource::kTerminal) {
+    // An empty line (Enter alone) is no answer yet; the next line is read.
+    std::string line;
+    while (std::getline(in_, line)) {
+      const std::size_t first = line.find_first_not_of(" \t\r\f\v");
+      if (first != std::string::npos) return line[first];
+    }
+    return ' ';
+  }
   in_ >> std::ws;
   const auto answer = in_.get();
   return answer == std::istream::traits_type::eof() ? ' ' : static_cast<char>(answer);
+}
+
+std::string ConsoleQuestions::refusalDetail() const {
+  if (source_ == AnswerSource::kTerminal) return {};
+  return "standard input is not a terminal, so the answer was read from it, and at its end "
+         "(as from /dev/null) the answer is no; to overwrite without a question run with "
+         "--yes, or to keep the old files run in a fresh directory or set "
+         "PlotSet/OutputFiles/TimeStamp to yes";
 }
 
 void ConsoleQuestions::report_termination() { out_ << "\nModel terminated.\n" << std::flush; }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/entry.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -70,7 +72,9 @@ int run_program(int argc, const char* const* argv) {
     }
     std::cout << "Tavio " TAVIO_VERSION " -- distance-constrained sampling of spatial plot data\n"
               << std::flush;
-    ConsoleQuestions questions(std::cin, std::cout);
+    ConsoleQuestions questions(
+        std::cin, std::cout,
+        ::isatty(STDIN_FILENO) == 1 ? AnswerSource::kTerminal : AnswerSource::kStream);
     ConsoleProgress progress(std::cout);
     // The files outlive the controller; leaving this scope, also by an
     // exception, closes the result streams so that every line written so
