@@ -154,6 +154,12 @@ void Controller::open_output() {
   // weights are read only when the statistic is enabled.
   statistics.moran = reader.getSpatialAutocorrelation();
   if (statistics.moran) statistics.moran_weights = reader.getSpatialWeights();
+  if (statistics.moran && !statistics.enabled) {
+    Logging::warning("Controller::initialize() SpatialAutocorrelation/Enable is yes while "
+                     "Statistics is no: Moran's I is computed from the regressions' residuals, "
+                     "so it is not computed and no Moran file is written; set "
+                     "Configuration/Statistics to yes for it");
+  }
   step();
   sink_ = &sinks_.open(settings_, constraints_->count(), input_files_);
   statistics.functional_stability = reader.getFunctionalStability();
