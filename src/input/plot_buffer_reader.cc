@@ -348,6 +348,16 @@ void PlotBufferReader::validatePlotBufferDataSet(const std::string& matrix_path,
                  response_path, ") ...");
   const MatrixFile& matrix = matrixFile(matrix_path, kValidate);
   const MatrixHeader header(matrix);
+  // Without a plot, the predictor file's first id would be reported as
+  // wrong, although the matrix is at fault.
+  if (header.ids.empty()) {
+    throw TavioException(kCreatePlots, "the header of the distance matrix '", matrix_path,
+                         "' names no plot!")
+        .with_detail("file '", matrix_path, "' ",
+                     matrix.lineCount() == 0 ? "is empty" : "names no id in its first line",
+                     "; the header line reads a first field of any text and then the plot ids "
+                     "(ID;P1;P2;P3)");
+  }
   validateMatrixRows(matrix, header);
   validateVariableIds(header, file(predictor_path, kValidate), file(response_path, kValidate));
   Logging::debug("InputReader::validateDataSet(", matrix_path, ",", predictor_path, ",",
