@@ -17,6 +17,11 @@ enough to share their surroundings.
   lonlat/       the same kind of data with longitude and latitude in
                 degrees: the plane laid onto the globe at 61 degrees north,
                 across the 180th meridian
+  scale_of_effect/
+                coordinates.csv, predictors.csv (buffers of 100, 250, 500,
+                1000 and 2000 m), responses.csv: a response that depends on
+                the buffer of 500 m exactly, plus spatially autocorrelated
+                noise, so that the scale of effect is known
 
 The output is the same on every run (fixed seed). Usage:
   python3 examples/generate_examples.py [output directory]
@@ -32,8 +37,10 @@ BUFFER_RADII = [100, 250, 500, 1000, 2000]
 RESPONSE_SCALE = 500.0
 
 
-def make_field(rng, bumps=40):
-    centres = [(rng.uniform(0, EXTENT), rng.uniform(0, EXTENT), rng.uniform(400, 1500),
+def make_field(rng, bumps=40, smallest=400, largest=1500):
+    """A sum of `bumps` Gaussian bumps of widths (standard deviations) from
+    `smallest` to `largest` metres."""
+    centres = [(rng.uniform(0, EXTENT), rng.uniform(0, EXTENT), rng.uniform(smallest, largest),
                 rng.uniform(-1.0, 1.0)) for _ in range(bumps)]
 
     def field(x, y):
@@ -118,6 +125,35 @@ def write_lonlat(directory, rng, field, predictor_count=400, response_count=350)
         write_lines(os.path.join(directory, name), lines)
 
 
+SCALE_RADII = [100, 250, 500, 1000, 2000]
+SCALE_TRUE_RADIUS = 500
+
+
+def write_scale_of_effect(directory, rng, count=400):
+    """A landscape with structure at every scale of the buffers, and a
+    response that is 2 + 3 times its mean over the 500 m buffer, plus a smooth
+    noise field (correlated over some 2 km) and a little white noise. The
+    predictors of the other radii are correlated with the true one, and the
+    noise makes near plots alike: only samples of plots far apart show the
+    true radius clearly."""
+    landscape = make_field(rng, bumps=400, smallest=150, largest=800)
+    noise = make_field(rng, bumps=60, smallest=1000, largest=2000)
+    plots = scatter(rng, count, 1)
+    os.makedirs(directory, exist_ok=True)
+    write_lines(os.path.join(directory, "coordinates.csv"),
+                [f"{pid};{x};{y}" for pid, x, y in plots])
+    predictors = ["ID;" + ";".join(str(r) for r in SCALE_RADII)]
+    responses = []
+    for pid, x, y in plots:
+        means = {r: buffer_mean(landscape, x, y, r) for r in SCALE_RADII}
+        predictors.append(pid + ";" + ";".join(f"{means[r]:.6f}" for r in SCALE_RADII))
+        value = (2.0 + 3.0 * means[SCALE_TRUE_RADIUS] + 0.8 * noise(x, y) +
+                 rng.gauss(0, 0.1))
+        responses.append(f"{pid};{value:.6f}")
+    write_lines(os.path.join(directory, "predictors.csv"), predictors)
+    write_lines(os.path.join(directory, "responses.csv"), responses)
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     rng = random.Random(20071215)
@@ -125,6 +161,7 @@ def main():
     write_plot_buffer(os.path.join(root, "plot_buffer"), rng, field)
     write_plot_plot(os.path.join(root, "plot_plot"), rng, field)
     write_lonlat(os.path.join(root, "lonlat"), random.Random(61), field)
+    write_scale_of_effect(os.path.join(root, "scale_of_effect"), random.Random(SCALE_TRUE_RADIUS))
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@
 
 TAVIO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TAVIO_PACKAGES=(cmake g++ make pkg-config libgsl-dev libtinyxml2-dev libgtest-dev libgmock-dev
-                libgeographiclib-dev nlohmann-json3-dev libssl-dev gnuplot-nox python3)
+                libgeographiclib-dev nlohmann-json3-dev libssl-dev libgdal-dev libproj-dev gdal-bin
+                gnuplot-nox python3)
 
 # The group a package is installed with, named in the line printed for it.
 package_group() {
@@ -57,7 +58,8 @@ ensure_packages() {
 # Configures build directory $1 (default build/) and builds. Of the further
 # arguments, those starting with -D go to the configuration, the others name
 # the targets to build (everything when none is named). TAVIO_WERROR=ON in
-# the environment (as CI sets it) turns warnings into errors.
+# the environment (as CI sets it) turns warnings into errors; JOBS=N builds
+# with N jobs (default: every core).
 build_tavio() {
   local build_dir="${1:-$TAVIO_ROOT/build}"
   shift || true
@@ -68,5 +70,5 @@ build_tavio() {
   [ ${#targets[@]} -eq 0 ] || targets=(--target "${targets[@]}")
   cmake -S "$TAVIO_ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DTAVIO_WERROR="${TAVIO_WERROR:-OFF}" "${options[@]}" >/dev/null &&
-    cmake --build "$build_dir" -j "$(nproc)" "${targets[@]}"
+    cmake --build "$build_dir" -j "${JOBS:-$(nproc)}" "${targets[@]}"
 }

@@ -37,6 +37,13 @@ inline constexpr std::array<std::string_view, 8> kQuantityPrefixes = {
 inline constexpr std::string_view kMoranPrefix = "MI";
 inline constexpr std::string_view kMoranSignificantShare = "MI-P05";
 
+// The last group of a run that computes the scale of effect, two columns
+// per buffer radius r: SE_BEST_r, the share of the samples with a best
+// radius in which r was best, and SE_RR_r, r's mean R-square. r is written
+// as the result files write numbers.
+inline constexpr std::string_view kScaleBestPrefix = "SE_BEST_";
+inline constexpr std::string_view kScaleRSquarePrefix = "SE_RR_";
+
 // The summaries of a quantity, in the order of its column group.
 enum class Summary : std::size_t { kMean, kMin, kMax, kVariance, kConfidence, kStandardError };
 

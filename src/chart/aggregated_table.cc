@@ -178,6 +178,10 @@ std::size_t AggregatedTable::column(std::string_view name) const {
   return static_cast<std::size_t>(found - columns_.begin());
 }
 
+bool AggregatedTable::has_column(std::string_view name) const {
+  return std::find(columns_.begin(), columns_.end(), name) != columns_.end();
+}
+
 std::optional<double> AggregatedTable::value(const AggregatedRow& row,
                                              std::string_view name) const {
   return row.numbers[column(name)];

@@ -42,6 +42,8 @@ class AggregatedTable {
   // ChartError for a column the file does not have.
   std::size_t column(std::string_view name) const;
 
+  bool has_column(std::string_view name) const;
+
   // The value of a column in a row; empty when INVALID.
   std::optional<double> value(const AggregatedRow& row,
                               std::string_view name) const;

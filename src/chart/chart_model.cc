@@ -141,11 +141,12 @@ class RowCollector {
   // The radius of the record's k-th constraint when it is the row's one.
   std::optional<double> buffer_radius(const ChartSource& source, std::size_t k, double x,
                                       const std::string& label) {
-    if (source.record.empty()) return std::nullopt;
+    const std::vector<RecordedConstraint>& record = source.record.constraints;
+    if (record.empty()) return std::nullopt;
     const AggregatedRow& row = source.table.rows()[k];
-    if (k < source.record.size() && source.record[k].sample_type == row.sample_type &&
-        same_distance(source.record[k].distance, x)) {
-      return source.record[k].buffer_radius;
+    if (k < record.size() && record[k].sample_type == row.sample_type &&
+        same_distance(record[k].distance, x)) {
+      return record[k].buffer_radius;
     }
     notes_.add("No buffer radius, the run record does not list the constraint", label);
     return std::nullopt;
@@ -166,12 +167,17 @@ std::optional<ChartPoint> read_point(const ChartSource& source, const UsableRow&
                                      NoteCollector& notes) {
   ChartPoint point;
   point.x = usable.x;
-  const std::pair<Summary, std::optional<double>*> fields[] = {
-      {Summary::kMean, &point.mean}, {Summary::kConfidence, &point.half_width},
-      {Summary::kMin, &point.min},   {Summary::kMax, &point.max}};
+  std::vector<std::pair<std::string, std::optional<double>*>> fields;
+  if (quantity.single_column) {
+    fields = {{quantity.name, &point.mean}};
+  } else {
+    fields = {{column_name(quantity, Summary::kMean), &point.mean},
+              {column_name(quantity, Summary::kConfidence), &point.half_width},
+              {column_name(quantity, Summary::kMin), &point.min},
+              {column_name(quantity, Summary::kMax), &point.max}};
+  }
   std::string invalid;
-  for (const auto& [summary, target] : fields) {
-    const std::string column = column_name(quantity, summary);
+  for (const auto& [column, target] : fields) {
     *target = source.table.value(*usable.row, column);
     if (!*target) invalid += (invalid.empty() ? "" : ", ") + column;
   }
@@ -180,7 +186,7 @@ std::optional<ChartPoint> read_point(const ChartSource& source, const UsableRow&
   }
   if (point.min && point.max && *point.min > *point.max) {
     notes.add("Left out, no valid run of the quantity (MIN above MAX)",
-              std::string(quantity.prefix) + " at " + usable.label);
+              quantity.name + " at " + usable.label);
     return std::nullopt;
   }
   if (!point.mean && !point.min && !point.max) return std::nullopt;
@@ -189,9 +195,9 @@ std::optional<ChartPoint> read_point(const ChartSource& source, const UsableRow&
   return point;
 }
 
-std::vector<const Quantity*> without_repeats(const std::vector<const Quantity*>& quantities) {
-  std::vector<const Quantity*> unique;
-  for (const Quantity* quantity : quantities) {
+std::vector<Quantity> without_repeats(const std::vector<Quantity>& quantities) {
+  std::vector<Quantity> unique;
+  for (const Quantity& quantity : quantities) {
     if (std::find(unique.begin(), unique.end(), quantity) == unique.end()) {
       unique.push_back(quantity);
     }
@@ -199,25 +205,37 @@ std::vector<const Quantity*> without_repeats(const std::vector<const Quantity*>&
   return unique;
 }
 
-// Names the series: the file's label, the sample type, and the multiplier
-// when the file mixes multipliers.
+// Names the series: the file's label, the sample type (unless every series
+// of a labelled chart has the same one), and the multiplier when the file
+// mixes multipliers.
 class SeriesNamer {
  public:
   SeriesNamer(const std::vector<ChartSource>& sources, const std::vector<UsableRow>& rows)
       : sources_(sources) {
     std::map<std::size_t, std::set<SeriesKey>> multipliers;
+    std::set<SampleType> types;
+    bool labelled = true;
     for (const UsableRow& usable : rows) {
       multipliers[usable.key.source].insert({0, SampleType::kOutside, usable.key.multiplier});
+      types.insert(usable.key.type);
+      labelled = labelled && !sources_[usable.key.source].label.empty();
     }
     for (const auto& [source, keys] : multipliers) {
       if (keys.size() > 1) mixed_.insert(source);
     }
+    if (labelled && types.size() == 1) common_type_ = *types.begin();
   }
+
+  // The sample type of every series when their names leave it out.
+  std::optional<SampleType> common_type() const { return common_type_; }
 
   std::string name(const SeriesKey& key) const {
     const std::string& label = sources_[key.source].label;
-    std::string name = label.empty() ? "" : label + ": ";
-    name += sample_type_text(key.type);
+    std::string name = label;
+    if (!common_type_) {
+      name += label.empty() ? "" : ": ";
+      name += sample_type_text(key.type);
+    }
     if (mixed_.contains(key.source)) {
       name += ", multiplier ";
       name += key.multiplier ? format_number(*key.multiplier) : "INVALID";
@@ -228,7 +246,62 @@ class SeriesNamer {
  private:
   const std::vector<ChartSource>& sources_;
   std::set<std::size_t> mixed_;
+  std::optional<SampleType> common_type_;
 };
+
+// Drops the buffer radii of a file whose points all use the same buffer:
+// then the radius says nothing about any one point.
+void keep_varying_radii(std::vector<UsableRow>& rows) {
+  std::map<std::size_t, std::set<double>> radii;
+  for (const UsableRow& usable : rows) {
+    if (usable.buffer_radius) radii[usable.key.source].insert(*usable.buffer_radius);
+  }
+  for (UsableRow& usable : rows) {
+    if (radii[usable.key.source].size() < 2) usable.buffer_radius.reset();
+  }
+}
+
+// The unit of the records' distances in the axis title: "m" for metres,
+// another unit in words; empty when no record names one or when they
+// differ, which is noted.
+std::string distance_unit(const std::vector<ChartSource>& sources, NoteCollector& notes) {
+  std::set<std::string> units;
+  for (const ChartSource& source : sources) {
+    if (!source.record.distance_unit.empty()) units.insert(source.record.distance_unit);
+  }
+  if (units.size() > 1) {
+    for (const std::string& unit : units) {
+      notes.add("The distance axis names no unit, the run records' units differ", unit);
+    }
+    return "";
+  }
+  if (units.empty()) return "";
+  return *units.begin() == "metres" ? "m" : *units.begin();
+}
+
+std::vector<std::string> x_titles(const std::string& unit, std::optional<SampleType> common_type) {
+  const std::string in_unit = unit.empty() ? "" : " (" + unit + ")";
+  std::string full = "constraint distance" + in_unit;
+  if (common_type) full = std::string(sample_type_text(*common_type)) + " " + full;
+  return {full, "distance" + in_unit};
+}
+
+// Every file must have every column of every quantity drawn.
+void check_columns(const std::vector<ChartSource>& sources,
+                   const std::vector<Quantity>& quantities) {
+  for (const ChartSource& source : sources) {
+    for (const Quantity& quantity : quantities) {
+      for (const std::string& column : required_columns(quantity)) {
+        if (source.table.has_column(column)) continue;
+        std::string message = source.name + " has no column " + column;
+        if (!quantity.written_with.empty()) {
+          message += "; a run with " + quantity.written_with + " yes writes it";
+        }
+        throw ChartError(message);
+      }
+    }
+  }
+}
 
 ChartPanel build_panel(const std::vector<ChartSource>& sources,
                        const std::vector<UsableRow>& rows, const Quantity& quantity,
@@ -242,7 +315,8 @@ ChartPanel build_panel(const std::vector<ChartSource>& sources,
     }
   }
   ChartPanel panel;
-  panel.quantity = &quantity;
+  panel.quantity = quantity;
+  panel.y_titles = axis_titles(quantity);
   for (auto& [key, points] : by_series) {
     std::stable_sort(points.begin(), points.end(),
                      [](const ChartPoint& a, const ChartPoint& b) { return a.x < b.x; });
@@ -254,17 +328,29 @@ ChartPanel build_panel(const std::vector<ChartSource>& sources,
 }  // namespace
 
 Chart build_chart(const std::vector<ChartSource>& sources,
-                  const std::vector<const Quantity*>& quantities, const ChartOptions& options) {
+                  const std::vector<Quantity>& quantities, const ChartOptions& options) {
+  const std::vector<Quantity> drawn = without_repeats(quantities);
+  if (!options.y_titles.empty() && options.y_titles.size() != drawn.size()) {
+    throw UsageError(std::to_string(drawn.size()) + " panel(s) but " +
+                     std::to_string(options.y_titles.size()) +
+                     " y axis title(s): give one --ylabel per quantity, in their order");
+  }
+  check_columns(sources, drawn);
   NoteCollector notes;
-  const std::vector<UsableRow> rows = RowCollector(sources, notes).collect();
+  std::vector<UsableRow> rows = RowCollector(sources, notes).collect();
   if (rows.empty()) {
     throw ChartError("nothing to draw: every row has RUNS 0 or no constraint data");
   }
+  keep_varying_radii(rows);
   const SeriesNamer namer(sources, rows);
   Chart chart;
   chart.title = options.title;
-  for (const Quantity* quantity : without_repeats(quantities)) {
-    chart.panels.push_back(build_panel(sources, rows, *quantity, namer, options, notes));
+  const std::string unit = distance_unit(sources, notes);
+  chart.x_titles = options.x_title ? std::vector<std::string>{*options.x_title}
+                                   : x_titles(unit, namer.common_type());
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    chart.panels.push_back(build_panel(sources, rows, drawn[i], namer, options, notes));
+    if (!options.y_titles.empty()) chart.panels.back().y_titles = {options.y_titles[i]};
   }
   chart.notes = notes.sentences();
   return chart;

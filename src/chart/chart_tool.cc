@@ -11,6 +11,7 @@
 #include "chart/chart_error.h"
 #include "chart/chart_model.h"
 #include "chart/command_line.h"
+#include "chart/figure_layout.h"
 #include "chart/gnuplot_runner.h"
 #include "chart/gnuplot_script.h"
 #include "chart/quantity.h"
@@ -22,11 +23,33 @@ namespace {
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
 
-std::vector<const Quantity*> chosen_quantities(const std::vector<std::string>& names) {
+std::vector<Quantity> chosen_quantities(const std::vector<std::string>& names) {
   if (names.empty()) return default_quantities();
-  std::vector<const Quantity*> quantities;
-  for (const std::string& name : names) quantities.push_back(&find_quantity(name));
+  std::vector<Quantity> quantities;
+  for (const std::string& name : names) quantities.push_back(find_quantity(name));
   return quantities;
+}
+
+// Whether two paths name one file: the same path once made absolute and
+// normal, or, when both exist, the same device and inode (a link).
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  const std::filesystem::path first = std::filesystem::weakly_canonical(a, error);
+  if (error) return false;
+  const std::filesystem::path second = std::filesystem::weakly_canonical(b, error);
+  return !error && first == second;
+}
+
+// Refuses an output that would overwrite an input. (A run record read beside
+// an input ends in .json, which no output does.)
+void refuse_overwriting_inputs(const Options& options) {
+  for (const std::filesystem::path& input : options.inputs) {
+    if (same_file(options.output, input)) {
+      throw UsageError("the output " + options.output.string() + " is the input " +
+                       input.string() + "; choose another output file");
+    }
+  }
 }
 
 std::string read_whole(const std::filesystem::path& path, std::ifstream& in) {
@@ -55,8 +78,7 @@ AggregatedTable read_table(const std::filesystem::path& input) {
 // The constraints of the run record beside input; none when there is no
 // record. A record that cannot be read is noted, not fatal: the chart of the
 // aggregated file is drawn all the same, without radii.
-std::vector<RecordedConstraint> read_record(const std::filesystem::path& input,
-                                            std::vector<std::string>& problems) {
+RunRecord read_record(const std::filesystem::path& input, std::vector<std::string>& problems) {
   const std::optional<std::filesystem::path> path = run_record_path(input);
   std::error_code ignored;
   if (!path || !std::filesystem::is_regular_file(*path, ignored)) return {};
@@ -65,7 +87,8 @@ std::vector<RecordedConstraint> read_record(const std::filesystem::path& input,
     if (!in) throw ChartError("cannot open " + path->string() + ": " + std::strerror(errno));
     return parse_run_record(read_whole(*path, in), path->string());
   } catch (const ChartError& error) {
-    problems.push_back(std::string(error.what()) + "; no buffer radii are shown for it.");
+    problems.push_back(std::string(error.what()) +
+                       "; neither its buffer radii nor its distance unit are shown.");
     return {};
   }
 }
@@ -86,6 +109,7 @@ std::vector<std::string> labels_of(const Options& options) {
 }
 
 std::string title_of(const Options& options) {
+  if (options.title) return *options.title;
   std::string names;
   for (const std::filesystem::path& input : options.inputs) {
     names += (names.empty() ? "" : ", ") + input.filename().string();
@@ -94,7 +118,8 @@ std::string title_of(const Options& options) {
 }
 
 void draw(const Options& options, std::ostream& out) {
-  const std::vector<const Quantity*> quantities = chosen_quantities(options.quantities);
+  refuse_overwriting_inputs(options);
+  const std::vector<Quantity> quantities = chosen_quantities(options.quantities);
   const std::vector<std::string> labels = labels_of(options);
   std::vector<ChartSource> sources;
   std::vector<std::string> problems;
@@ -102,13 +127,16 @@ void draw(const Options& options, std::ostream& out) {
     const std::filesystem::path& input = options.inputs[i];
     sources.push_back({input.string(), labels[i], read_table(input), read_record(input, problems)});
   }
-  Chart chart = build_chart(sources, quantities, {title_of(options), options.plots_per_sample});
+  Chart chart = build_chart(
+      sources, quantities,
+      {title_of(options), options.plots_per_sample, options.x_title, options.y_titles});
   chart.notes.insert(chart.notes.end(), problems.begin(), problems.end());
-  render_with_gnuplot(make_gnuplot_job(chart, options.format, options.size), options.format,
+  const FigureLayout layout = lay_out(chart, page_style(options.figure, options.size));
+  render_with_gnuplot(make_gnuplot_job(chart, layout, options.format), options.format,
                       options.output);
   out << "tavio-chart: wrote " << options.output.string() << " (" << chart.panels.size()
       << (chart.panels.size() == 1 ? " panel)\n" : " panels)\n");
-  for (const std::string& note : chart.notes) out << "  " << note << "\n";
+  for (const std::string& note : layout.notes) out << "  " << note << "\n";
 }
 
 }  // namespace

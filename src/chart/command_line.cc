@@ -23,7 +23,8 @@ ImageFormat format_of(const std::filesystem::path& output) {
   const std::string extension = lower(output.extension().string());
   if (extension == ".png") return ImageFormat::kPng;
   if (extension == ".svg") return ImageFormat::kSvg;
-  throw UsageError("the output file must end in .png or .svg: " + output.string());
+  if (extension == ".pdf") return ImageFormat::kPdf;
+  throw UsageError("the output file must end in .png, .svg or .pdf: " + output.string());
 }
 
 int side(std::string_view text, std::string_view whole) {
@@ -43,6 +44,13 @@ ImageSize size_of(std::string_view text) {
   return {side(text.substr(0, cross), text), side(text.substr(cross + 1), text)};
 }
 
+FigureWidth figure_of(std::string_view text) {
+  if (text == "column") return FigureWidth::kColumn;
+  if (text == "page") return FigureWidth::kPage;
+  throw UsageError("the figure width must be column (8.5 cm) or page (17 cm): " +
+                   std::string(text));
+}
+
 // Walks the arguments, handing each option its value.
 class ArgumentReader {
  public:
@@ -52,7 +60,7 @@ class ArgumentReader {
     Options options;
     std::vector<std::string> operands;
     bool options_ended = false;
-    std::optional<std::string> output, size;
+    std::optional<std::string> output, size, figure;
     while (next_ < arguments_.size()) {
       const std::string& argument = arguments_[next_++];
       if (options_ended || argument == "-" || !argument.starts_with("-")) {
@@ -67,6 +75,14 @@ class ArgumentReader {
         size = value(argument);
       } else if (matches(argument, "-l", "--label")) {
         options.labels.push_back(value(argument));
+      } else if (matches(argument, "-t", "--title")) {
+        options.title = value(argument);
+      } else if (matches(argument, "-x", "--xlabel")) {
+        options.x_title = value(argument);
+      } else if (matches(argument, "-y", "--ylabel")) {
+        options.y_titles.push_back(value(argument));
+      } else if (matches(argument, "-f", "--figure")) {
+        figure = value(argument);
       } else if (argument == "--plots-per-sample") {
         options.plots_per_sample = true;
       } else {
@@ -75,14 +91,14 @@ class ArgumentReader {
     }
     if (options.help) return options;
     for (std::string& operand : operands) {
-      if (lookup_quantity(operand) != nullptr) {
+      if (lookup_quantity(operand)) {
         options.quantities.push_back(std::move(operand));
       } else {
         options.inputs.emplace_back(std::move(operand));
       }
     }
     if (options.inputs.empty()) throw UsageError("no aggregated result file given");
-    if (!output) throw UsageError("no output file given (-o chart.png or -o chart.svg)");
+    if (!output) throw UsageError("no output file given (-o chart.png, chart.svg or chart.pdf)");
     if (!options.labels.empty() && options.labels.size() != options.inputs.size()) {
       throw UsageError(std::to_string(options.inputs.size()) + " file(s) but " +
                        std::to_string(options.labels.size()) +
@@ -91,6 +107,10 @@ class ArgumentReader {
     options.output = *output;
     options.format = format_of(options.output);
     if (size) options.size = size_of(*size);
+    if (figure) options.figure = figure_of(*figure);
+    if (size && figure) {
+      throw UsageError("give either --figure or --size: the figure width sets the size");
+    }
     return options;
   }
 
@@ -120,23 +140,33 @@ class ArgumentReader {
 }  // namespace
 
 std::string_view usage_text() {
-  return "usage: tavio-chart RESULTS_aggr.csv... [QUANTITY...] -o OUTPUT.png|OUTPUT.svg\n"
-         "                   [--label NAME]... [--plots-per-sample] [--size WIDTHxHEIGHT]\n"
+  return "usage: tavio-chart RESULTS_aggr.csv... [QUANTITY|COLUMN...] -o OUTPUT.png|.svg|.pdf\n"
+         "                   [--label NAME]... [--title TEXT] [--xlabel TEXT] [--ylabel TEXT]...\n"
+         "                   [--plots-per-sample] [--figure column|page | --size WIDTHxHEIGHT]\n"
          "Draws, for each QUANTITY of the aggregated result files (default: R RR),\n"
          "its MEAN over the runs against the constraint distance C_VALUE, with the\n"
-         "95% interval MEAN +/- KON as error bars and MIN and MAX as faint marks;\n"
-         "one panel per quantity. Every file and, within it, OUTSIDE and INSIDE are\n"
-         "series of their own; a file's series are named by its base name, or by\n"
-         "its --label (one per file, in order). When the run record of a file\n"
-         "(BASE_run.json beside BASE_aggr.csv) exists, each point shows the buffer\n"
-         "radius used.\n"
-         "  -o, --output FILE    the chart; .png or .svg\n"
+         "95% interval MEAN +/- KON as error bars and MIN and MAX as faint marks,\n"
+         "and for each COLUMN its values; one panel each, under one key. Every file\n"
+         "and, within it, OUTSIDE and INSIDE are series of their own; a file's\n"
+         "series are named by its base name, or by its --label (one per file, in\n"
+         "order). The run record beside a file (BASE_run.json beside BASE_aggr.csv)\n"
+         "gives the distance axis its unit and each point the buffer radius used,\n"
+         "when the radii differ.\n"
+         "  -o, --output FILE    the chart; .png, .svg or .pdf\n"
          "  -l, --label NAME     the name of a file's series\n"
+         "  -t, --title TEXT     the figure's title (default: the files' names; '' for none)\n"
+         "  -x, --xlabel TEXT    the distance axis's title\n"
+         "  -y, --ylabel TEXT    a panel's y axis title, one per quantity, in order\n"
          "  --plots-per-sample   show the mean plots per sample (PLT-MEAN) at each point\n"
-         "  -s, --size WxH       the image size in pixels\n"
+         "  -f, --figure WIDTH   sizes and fonts for a journal: column (8.5 cm wide,\n"
+         "                       7 pt) or page (17 cm, 8 pt); PNG at 300 dpi\n"
+         "  -s, --size WxH       the image size in pixels (default: 1000 wide)\n"
          "  -h, --help           print this text\n"
-         "Quantities: PLT SST SSR SSE MSE F RR (R-square; also R-SQUARE, R2) R;\n"
-         "a file named like a quantity is given as ./R.\n"
+         "Quantities: PLT SST SSR SSE MSE F RR (R-square; also R-SQUARE, R2) R, and\n"
+         "MI (Moran's I, from a run with SpatialAutocorrelation on).\n"
+         "Columns: any of an aggregated file, such as MI-P05 (the share of samples\n"
+         "with Moran's p < 0.05), RUNS, R-VAR, FS_OBS, ORDER_2, SE_BEST_250, SE_RR_250.\n"
+         "A file named like a quantity or column is given as ./R.\n"
          "Needs gnuplot (apt-get install gnuplot-nox).\n";
 }
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line of tavio-chart:
-//   tavio-chart RESULTS_aggr.csv... [QUANTITY...] -o OUTPUT.png|OUTPUT.svg
-//               [--label NAME]... [--plots-per-sample] [--size WIDTHxHEIGHT]
-// An operand that names a known quantity is a quantity, any other is an
-// aggregated file. Options may stand anywhere; "--" ends them, so that a
-// file name may start with a minus sign. The output's extension chooses the
-// format.
+//   tavio-chart RESULTS_aggr.csv... [QUANTITY|COLUMN...] -o OUTPUT.png|.svg|.pdf
+//               [--label NAME]... [--title TEXT] [--xlabel TEXT] [--ylabel TEXT]...
+//               [--plots-per-sample] [--figure column|page | --size WIDTHxHEIGHT]
+// An operand that names a known quantity or a column of aggregated files is
+// one, any other is an aggregated file. Options may stand anywhere; "--"
+// ends them, so that a file name may start with a minus sign. The output's
+// extension chooses the format.
 #ifndef TAVIO_CHART_COMMAND_LINE_H_
 #define TAVIO_CHART_COMMAND_LINE_H_
 
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chart/figure_layout.h"
 #include "chart/gnuplot_script.h"
 
 namespace tavio::chart {
@@ -28,6 +30,10 @@ struct Options {
   std::filesystem::path output;
   ImageFormat format = ImageFormat::kPng;
   std::optional<ImageSize> size;
+  FigureWidth figure = FigureWidth::kScreen;
+  std::optional<std::string> title;    // --title; "" for none
+  std::optional<std::string> x_title;  // --xlabel
+  std::vector<std::string> y_titles;   // --ylabel, one per quantity
 };
 
 // The usage text printed with --help and after a usage error.
@@ -35,8 +41,9 @@ std::string_view usage_text();
 
 // Reads the arguments after the program name. Throws UsageError for an
 // unknown option, a missing input or output, an option without its value,
-// labels that are not one per input, an output that ends neither in .png
-// nor .svg, and a malformed size.
+// labels that are not one per input, an output that ends in none of .png,
+// .svg and .pdf, a malformed size, a figure width other than column and
+// page, and a size given with a figure width.
 Options parse_command_line(const std::vector<std::string>& arguments);
 
 }  // namespace tavio::chart

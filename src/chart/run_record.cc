@@ -57,7 +57,7 @@ std::optional<std::filesystem::path> run_record_path(const std::filesystem::path
   return aggregated.parent_path() / (name + ".json");
 }
 
-std::vector<RecordedConstraint> parse_run_record(std::string_view text, std::string_view source) {
+RunRecord parse_run_record(std::string_view text, std::string_view source) {
   const json record = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (record.is_discarded()) fail(source, "it is not valid JSON");
   if (!record.is_object()) fail(source, "it is not a JSON object");
@@ -65,10 +65,12 @@ std::vector<RecordedConstraint> parse_run_record(std::string_view text, std::str
   if (constraints == record.end() || !constraints->is_array()) {
     fail(source, "it has no array \"constraints\"");
   }
-  std::vector<RecordedConstraint> result;
+  RunRecord result;
   for (std::size_t i = 0; i < constraints->size(); ++i) {
-    result.push_back(constraint_of((*constraints)[i], i, source));
+    result.constraints.push_back(constraint_of((*constraints)[i], i, source));
   }
+  const auto unit = record.find("distance_unit");
+  if (unit != record.end() && unit->is_string()) result.distance_unit = unit->get<std::string>();
   return result;
 }
 

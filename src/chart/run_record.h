@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the chart reads from the run record that tavio writes beside its
-// result files (<base>_run<stamp>.json for <base>_aggr<stamp>.csv): per
-// constraint, in run order, the distance, the sample type and the radius of
-// the buffer whose predictor was used. Everything else in the record is
+// result files (<base>_run<stamp>.json for <base>_aggr<stamp>.csv): the unit
+// of the distances and, per constraint, in run order, the distance, the
+// sample type and the radius of the buffer whose predictor was used. Everything else in the record is
 // ignored, so that the record can grow without the chart noticing. Also the
 // base name that the files of one run share, which names a file's series.
 #ifndef TAVIO_CHART_RUN_RECORD_H_
@@ -24,6 +24,12 @@ struct RecordedConstraint {
   std::optional<double> buffer_radius;  // empty for Plot-Plot data
 };
 
+struct RunRecord {
+  std::vector<RecordedConstraint> constraints;
+  // "metres", "units of the coordinates", ...; empty when the record has none.
+  std::string distance_unit;
+};
+
 // The name that a result file shares with the rest of its run: the file
 // name without its extension and its last "_aggr" (results_aggr.csv gives
 // results; a time stamp stays). A name without "_aggr" keeps its stem.
@@ -34,11 +40,12 @@ std::string result_base_name(const std::filesystem::path& aggregated);
 // no "_aggr".
 std::optional<std::filesystem::path> run_record_path(const std::filesystem::path& aggregated);
 
-// Reads the constraints of a record: a JSON object whose "constraints" is an
-// array of objects with a number "distance", a text "sample_type" (OUTSIDE or
-// INSIDE) and, for Plot-Buffer data, a number "buffer_radius". source names
-// the record in messages. Throws ChartError when the text is no such record.
-std::vector<RecordedConstraint> parse_run_record(std::string_view text, std::string_view source);
+// Reads a record: a JSON object whose "constraints" is an array of objects
+// with a number "distance", a text "sample_type" (OUTSIDE or INSIDE) and, for
+// Plot-Buffer data, a number "buffer_radius"; and an optional text
+// "distance_unit". source names the record in messages. Throws ChartError
+// when the text is no such record.
+RunRecord parse_run_record(std::string_view text, std::string_view source);
 
 }  // namespace tavio::chart
 

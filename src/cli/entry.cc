@@ -56,6 +56,14 @@ bool print_option(std::string_view argument) {
   return true;
 }
 
+// The distance from which the residuals are independent, in the form the
+// constraints are shown in, or "none".
+void report_independence(std::ostream& out, std::optional<double> distance) {
+  out << "Residuals independent from distance: "
+      << (distance ? float_to_text(static_cast<float>(*distance)) : std::string("none"))
+      << "\n\n";
+}
+
 }  // namespace
 
 int run_program(int argc, const char* const* argv) {
@@ -85,6 +93,9 @@ int run_program(int argc, const char* const* argv) {
     controller.run();
     std::cout << "\n\nTavio" TAVIO_VERSION " terminated successfully!\n\n" << std::flush;
     files.writer().report_output_files(std::cout);
+    if (const auto& independence = controller.independence()) {
+      report_independence(std::cout, independence->distance);
+    }
     std::cout << std::flush;
   } catch (const TavioException& fault) {
     Logging::error(fault.what());

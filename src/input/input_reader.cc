@@ -66,6 +66,9 @@ constexpr Setting kSpatialAutocorrelation{"getSpatialAutocorrelation",
                                           "Configuration/SpatialAutocorrelation/Enable"};
 constexpr Setting kSpatialWeights{"getSpatialWeights",
                                   "Configuration/SpatialAutocorrelation/Weights"};
+constexpr Setting kScaleOfEffect{"getScaleOfEffect", "Configuration/ScaleOfEffect/Enable"};
+constexpr Setting kFunctionalStabilityTest{"getFunctionalStabilityTest",
+                                           "Configuration/FunctionalStability/Test"};
 constexpr Setting kLogLevel{"getLogLevel", "Configuration/Log_Level"};
 constexpr Setting kPlotSetType{"getPlotSetType", "PlotSet/Type"};
 constexpr Setting kCoordinates{"getCoordinates", "PlotSet/Coordinates"};
@@ -83,6 +86,54 @@ constexpr Setting kOutputBaseName{"getOutputBaseName", "PlotSet/OutputFiles/Base
                                   NoValue::kNoFilename};
 constexpr Setting kTimeStamp{"getTimeStamp", "PlotSet/OutputFiles/TimeStamp",
                              NoValue::kInvalidValue};
+constexpr Setting kPairing{"getPairing", "PlotSet/Pairing"};
+constexpr Setting kTargetCrs{"getTargetCrs", "PlotSet/Target_CRS"};
+constexpr Setting kWritePlotsLayer{"getWritePlotsLayer", "PlotSet/OutputFiles/WritePlots_Layer"};
+constexpr Setting kPlotLayerFile{"getPlotBufferDistanceSource", "PlotSet/InputFiles/Plot_Layer"};
+
+// The children of a layer element: File, Layer, Id_Field and, for the
+// predictor and response layers, Value_Field.
+struct LayerSettings {
+  Setting element;
+  Setting file;
+  Setting layer;
+  Setting id_field;
+  Setting value_field;
+};
+
+constexpr LayerSettings kPredictorLayer{
+    {"getPredictorLayer", "PlotSet/InputFiles/Predictor_Layer"},
+    {"getPredictorLayer", "PlotSet/InputFiles/Predictor_Layer/File", NoValue::kNoFilename},
+    {"getPredictorLayer", "PlotSet/InputFiles/Predictor_Layer/Layer"},
+    {"getPredictorLayer", "PlotSet/InputFiles/Predictor_Layer/Id_Field"},
+    {"getPredictorLayer", "PlotSet/InputFiles/Predictor_Layer/Value_Field"}};
+constexpr LayerSettings kResponseLayer{
+    {"getResponseLayer", "PlotSet/InputFiles/Response_Layer"},
+    {"getResponseLayer", "PlotSet/InputFiles/Response_Layer/File", NoValue::kNoFilename},
+    {"getResponseLayer", "PlotSet/InputFiles/Response_Layer/Layer"},
+    {"getResponseLayer", "PlotSet/InputFiles/Response_Layer/Id_Field"},
+    {"getResponseLayer", "PlotSet/InputFiles/Response_Layer/Value_Field"}};
+constexpr LayerSettings kPlotLayer{
+    {"getPlotLayer", "PlotSet/InputFiles/Plot_Layer"},
+    {"getPlotLayer", "PlotSet/InputFiles/Plot_Layer/File", NoValue::kNoFilename},
+    {"getPlotLayer", "PlotSet/InputFiles/Plot_Layer/Layer"},
+    {"getPlotLayer", "PlotSet/InputFiles/Plot_Layer/Id_Field"},
+    // The plots' layer gives positions only: its values come from the
+    // predictor and response files.
+    {"getPlotLayer", ""}};
+
+const LayerSettings& layerSettings(LayerRole role) {
+  switch (role) {
+    case LayerRole::kPredictor:
+      return kPredictorLayer;
+    case LayerRole::kResponse:
+      return kResponseLayer;
+    case LayerRole::kPlots:
+      break;
+  }
+  return kPlotLayer;
+}
+
 constexpr Setting kConstraints{"getConstraints", "PlotSet/Constraints"};
 constexpr Setting kMultiplier{"getConstraints", "PlotSet/Constraints/Multiplier"};
 constexpr Setting kSampleType{"getConstraints", "PlotSet/Constraints/SampleType"};
@@ -429,6 +480,18 @@ SpatialWeights InputReader::getSpatialWeights() const {
   throw invalid_choice(kSpatialWeights, text);
 }
 
+bool InputReader::getScaleOfEffect() const {
+  return !absent(*document_, kScaleOfEffect) && flag_setting(*document_, kScaleOfEffect);
+}
+
+FunctionalStabilityTest InputReader::getFunctionalStabilityTest() const {
+  if (absent(*document_, kFunctionalStabilityTest)) return FunctionalStabilityTest::kDocumented;
+  const std::string text = found_text(*document_, kFunctionalStabilityTest);
+  if (text == "documented") return FunctionalStabilityTest::kDocumented;
+  if (text == "nested") return FunctionalStabilityTest::kNested;
+  throw invalid_choice(kFunctionalStabilityTest, text);
+}
+
 PlotSetType InputReader::getPlotSetType() const {
   const std::string text = found_text(*document_, kPlotSetType);
   if (text == "Plot-Buffer" || text == "PLOT-BUFFER" || text == "plot-buffer") {
@@ -452,23 +515,91 @@ InputReader::DistanceSource InputReader::getPlotBufferDistanceSource() const {
   trace_entry(kDistanceSource);
   const bool matrix = find_element(*document_, kDistanceMatrixFile.path) != nullptr;
   const bool coordinates = find_element(*document_, kCoordinateFile.path) != nullptr;
+  const bool layer = find_element(*document_, kPlotLayerFile.path) != nullptr;
+  if (layer && (matrix || coordinates)) {
+    throw TavioException("InputReader::getPlotBufferDistanceSource() Plot-Buffer data need "
+                         "exactly one of the tags '",
+                         kDistanceMatrixFile.tag(), "', '", kCoordinateFile.tag(), "' and '",
+                         kPlotLayerFile.tag(), "', not two!");
+  }
   if (matrix && coordinates) {
     throw TavioException("InputReader::getPlotBufferDistanceSource() Plot-Buffer data need "
                          "exactly one of the tags '",
                          kDistanceMatrixFile.tag(), "' and '", kCoordinateFile.tag(),
                          "', not both!");
   }
-  // Neither: the matrix's own message, as before the coordinates could
-  // stand in for it, and the other choice.
-  if (!matrix && !coordinates) {
+  // None: the matrix's own message, as before the coordinates could stand
+  // in for it, and the other choices.
+  if (!layer && !matrix && !coordinates) {
     TavioException fault = not_found(*document_, kDistanceMatrixFile);
     throw fault.with_detail(fault.detail(),
                             "; Plot-Buffer data take their distances from the distance matrix "
                             "named there, or else from the id;x;y lines of the file named in '",
-                            kCoordinateFile.path, "'");
+                            kCoordinateFile.path, "', or from a GIS layer given as '",
+                            kPlotLayerFile.tag(), "' with File and Id_Field");
   }
   trace_done(kDistanceSource);
+  if (layer) return DistanceSource::kLayer;
   return matrix ? DistanceSource::kMatrix : DistanceSource::kCoordinates;
+}
+
+bool InputReader::hasCoordinates() const {
+  return find_element(*document_, kCoordinates.path) != nullptr;
+}
+
+PlotPairing InputReader::getPairing() const {
+  if (absent(*document_, kPairing)) return PlotPairing::kOrder;
+  const std::string text = found_text(*document_, kPairing);
+  if (text == "order" || text == "ORDER") return PlotPairing::kOrder;
+  if (text == "id" || text == "ID") return PlotPairing::kId;
+  throw invalid_choice(kPairing, text);
+}
+
+std::optional<std::string> InputReader::getTargetCrs() const {
+  if (absent(*document_, kTargetCrs)) return std::nullopt;
+  return found_text(*document_, kTargetCrs);
+}
+
+bool InputReader::getWritePlotsLayer() const {
+  if (absent(*document_, kWritePlotsLayer)) return false;
+  const bool yes = flag_setting(*document_, kWritePlotsLayer);
+  if (yes && find_element(*document_, kDistanceMatrixFile.path) != nullptr &&
+      getPlotSetType() == PlotSetType::kPlotBuffer) {
+    throw TavioException("InputReader::getWritePlotsLayer() the tag '", kWritePlotsLayer.tag(),
+                         "' maps the plots at their positions, which the distance matrix '",
+                         kDistanceMatrixFile.tag(), "' does not give!")
+        .with_detail("give the plots' positions with Plot_Coordinates or Plot_Layer instead of "
+                     "the matrix, or set WritePlots_Layer to no");
+  }
+  return yes;
+}
+
+bool InputReader::hasLayer(LayerRole role) const {
+  const LayerSettings& settings = layerSettings(role);
+  trace_entry(settings.element);
+  const bool layer = find_element(*document_, settings.element.path) != nullptr;
+  if (layer && role != LayerRole::kPlots) {
+    const Setting& file = role == LayerRole::kPredictor ? kPredictorFile : kResponseFile;
+    if (find_element(*document_, file.path) != nullptr) {
+      throw TavioException("InputReader::", settings.element.getter, "() the tags '",
+                           file.tag(), "' and '", settings.element.tag(),
+                           "' both give the ", role == LayerRole::kPredictor ? "predictor" : "response",
+                           " plots; give one of them!");
+    }
+  }
+  trace_done(settings.element);
+  return layer;
+}
+
+LayerSource InputReader::getLayer(LayerRole role) const {
+  const LayerSettings& settings = layerSettings(role);
+  LayerSource source;
+  source.role = role;
+  source.file = found_text(*document_, settings.file);
+  if (!absent(*document_, settings.layer)) source.layer = found_text(*document_, settings.layer);
+  source.id_field = found_text(*document_, settings.id_field);
+  if (role != LayerRole::kPlots) source.value_field = found_text(*document_, settings.value_field);
+  return source;
 }
 
 std::string InputReader::getPlotCoordinatesFileName() const {

@@ -22,8 +22,10 @@
 
 #include "base/logging.h"
 #include "base/setting_value.h"
+#include "input/layer_source.h"
 #include "model/coordinate_kind.h"
 #include "model/plot_set_type.h"
+#include "settings/run_settings.h"
 #include "statistics/moran.h"
 
 namespace tinyxml2 {
@@ -81,6 +83,14 @@ class InputReader {
   // text is invalid.
   SpatialWeights getSpatialWeights() const;
 
+  // Configuration/ScaleOfEffect/Enable, a flag as above; false when the
+  // element is absent.
+  bool getScaleOfEffect() const;
+
+  // Configuration/FunctionalStability/Test: "documented" (also when the
+  // element is absent) or "nested"; any other text is invalid.
+  FunctionalStabilityTest getFunctionalStabilityTest() const;
+
   // PlotSetType::kPlotBuffer for "Plot-Buffer", "PLOT-BUFFER", "plot-buffer"; kPlotPlot for
   // "Plot-Plot", "PLOT-PLOT", "plot-plot"; any other text is invalid.
   PlotSetType getPlotSetType() const;
@@ -89,13 +99,40 @@ class InputReader {
   // element is absent), kLonLat for "lonlat" or "LONLAT"; any other text is
   // invalid.
   CoordinateKind getCoordinates() const;
+  // Whether PlotSet/Coordinates is present; without it, a GIS layer's CRS
+  // decides what the coordinates mean.
+  bool hasCoordinates() const;
+
+  // PlotSet/Pairing, for Plot-Plot data: kOrder for "order" or "ORDER" (and
+  // when the element is absent), kId for "id" or "ID"; any other text is
+  // invalid.
+  PlotPairing getPairing() const;
+
+  // PlotSet/Target_CRS, the CRS every GIS layer is reprojected to, as the
+  // user wrote it (EPSG:3035, a WKT or PROJ text); nullopt when absent.
+  std::optional<std::string> getTargetCrs() const;
 
   // Where the distances of Plot-Buffer data come from: the distance matrix
-  // (PlotSet/InputFiles/Plot_Distances) or the plots' coordinates
-  // (PlotSet/InputFiles/Plot_Coordinates). Exactly one of the two elements
-  // must be present; both or neither is a configuration fault naming both.
-  enum class DistanceSource { kMatrix, kCoordinates };
+  // (PlotSet/InputFiles/Plot_Distances), the plots' coordinates
+  // (PlotSet/InputFiles/Plot_Coordinates) or a GIS layer of the plots
+  // (PlotSet/InputFiles/Plot_Layer). Exactly one of the three elements must
+  // be present; two, or none, is a configuration fault naming them.
+  enum class DistanceSource { kMatrix, kCoordinates, kLayer };
   DistanceSource getPlotBufferDistanceSource() const;
+
+  // Whether the plots of `role` come from a GIS layer, its element
+  // (Predictor_Layer, Response_Layer, Plot_Layer) being present. A
+  // predictor or response layer beside the data file element of its role
+  // is a configuration fault naming both.
+  bool hasLayer(LayerRole role) const;
+  // The layer element of `role`: File and Id_Field, and for the predictor
+  // and response layers Value_Field, are required; Layer is optional.
+  LayerSource getLayer(LayerRole role) const;
+
+  // PlotSet/OutputFiles/WritePlots_Layer, a flag; false when the element is
+  // absent. Plot-Buffer plots from a distance matrix have no position to
+  // map, so yes is then a configuration fault.
+  bool getWritePlotsLayer() const;
 
   // File names and the output base name, taken as they stand.
   std::string getPlotCoordinatesFileName() const;

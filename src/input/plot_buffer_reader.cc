@@ -45,8 +45,9 @@ std::string_view firstLine(const DataFile& data) {
 // after the first), or of the coordinate file's lines; throws when an id of
 // the matrix header occurs twice.
 struct MatrixHeader {
-  MatrixHeader(const std::vector<PlotCoordinates>& plots, std::string_view path)
-      : source("the coordinate file '" + std::string(path) + "'") {
+  // `source` names the coordinate file or layer the plots come from.
+  MatrixHeader(const std::vector<PlotCoordinates>& plots, std::string source)
+      : source(std::move(source)) {
     for (const PlotCoordinates& plot : plots) {
       ids.push_back(plot.id);
       known.insert(plot.id);
@@ -374,11 +375,31 @@ void PlotBufferReader::validatePlotCoordinateDataSet(const std::string& coordina
   // Without a plot, the predictor file's first id would be reported as
   // wrong, although the coordinate file is at fault.
   if (coordinates_.empty()) failNoCoordinates(coordinates);
-  validateVariableIds(MatrixHeader(coordinates_, coordinates_path),
+  validateVariableIds(MatrixHeader(coordinates_, "the coordinate file '" + coordinates_path + "'"),
                       file(predictor_path, kValidate), file(response_path, kValidate));
   Logging::debug("InputReader::validatePlotCoordinateDataSet(", coordinates_path, ") DONE.");
 }
 
+void PlotBufferReader::validatePlotLayerDataSet(const LayerContents& layer,
+                                                const std::string& predictor_path,
+                                                const std::string& response_path) {
+  Logging::debug("InputReader::validatePlotLayerDataSet(", layer.source.file, ",", predictor_path,
+                 ",", response_path, ") ...");
+  std::unordered_set<std::string_view> ids;
+  coordinates_.clear();
+  coordinates_.reserve(layer.plots.size());
+  for (const LayerPlot& plot : layer.plots) {
+    if (!ids.insert(plot.id).second) {
+      throw TavioException(kValidate, "the plotID '", plot.id, "' occurs more than once in the layer '",
+                           layer.layer_name, "' of file '", layer.source.file, "'!");
+    }
+    coordinates_.push_back({plot.id, plot.x, plot.y});
+  }
+  validateVariableIds(MatrixHeader(coordinates_, "the layer '" + layer.layer_name + "' of file '" +
+                                                     layer.source.file + "'"),
+                      file(predictor_path, kValidate), file(response_path, kValidate));
+  Logging::debug("InputReader::validatePlotLayerDataSet(", layer.source.file, ") DONE.");
+}
 
 void PlotBufferReader::readPlotDistanceMatrix(const std::string& path) {
   Logging::debug("InputReader::readPlotDistanceMatrix(", path, ") ...");

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "input/data_file.h"
+#include "input/layer_reader.h"
 #include "input/matrix_file.h"
 #include "input/plot_coordinates.h"
 #include "input/plot_set_builder.h"
@@ -66,8 +67,13 @@ class PlotBufferReader {
   void validatePlotCoordinateDataSet(const std::string& coordinates_path,
                                      const std::string& predictor_path,
                                      const std::string& response_path);
+  // The same for the plots of a GIS layer, which must outlive the reading
+  // of its coordinates; an id that occurs twice ends the run naming the
+  // layer.
+  void validatePlotLayerDataSet(const LayerContents& layer, const std::string& predictor_path,
+                                const std::string& response_path);
   // Creates the set "Plot_Buffer" with one plot per line of the coordinate
-  // file validated before, whose distances come from the coordinates.
+  // file (or feature of the layer) validated before, whose distances come from the coordinates.
   void readPlotCoordinates(const std::string& path);
   // The predictor file: creates the buffers from its header, then each
   // plot's predictor values. The response file: each plot's response values.

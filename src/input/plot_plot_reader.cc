@@ -109,6 +109,22 @@ void PlotPlotReader::create_plots_and_variables(const std::string& path, PlotRol
   Logging::debug("InputReader::create_plots_and_variables(", path, ") DONE.");
 }
 
+void PlotPlotReader::readLayerPlots(const LayerContents& layer, PlotRole role) {
+  PlotList& plots = *builder_.addPlotSet(PlotSetType::kPlotPlot, role).getPlots();
+  plots.reserve(layer.plots.size());
+  for (const LayerPlot& read : layer.plots) {
+    auto plot = std::make_unique<Plot>(read.id, read.x, read.y);
+    if (role == PlotRole::kPredictor) {
+      plot->addPredictorVariable(Variable(kPredictorName, read.value));
+    } else {
+      plot->addResponseVariable(Variable(kResponseName, read.value));
+    }
+    plots.add(std::move(plot));
+  }
+  if (layer.crs_wkt.empty()) warnOfDegreeLikeCoordinates(plots, kind_, layer.source.file);
+  calculate_plot_distances(role);
+}
+
 void PlotPlotReader::calculate_plot_distances(PlotRole role) {
   Logging::debug("InputReader::assign_distances(", roleCode(role), ") ...");
   const std::string_view name = plotSetName(PlotSetType::kPlotPlot, role);

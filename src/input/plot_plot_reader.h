@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "input/layer_reader.h"
 #include "input/plot_set_builder.h"
 #include "model/coordinate_kind.h"
 
@@ -40,6 +41,9 @@ class PlotPlotReader {
   // Gives the plot set of the role its distances, computed from the plots'
   // coordinates; throws when the plot data holds no such set.
   void calculate_plot_distances(PlotRole role);
+  // Builds the plot set of the role from a layer's plots, each with its
+  // value, and gives it its distances.
+  void readLayerPlots(const LayerContents& layer, PlotRole role);
 
  private:
   PlotSetBuilder builder_;

@@ -20,6 +20,7 @@ class Plot;
 class PlotList;
 class RegressionData;
 struct MoranResult;
+struct ScaleOfEffect;
 
 class IterationView {
  public:
@@ -41,6 +42,9 @@ class IterationView {
   // Moran's I of the current iteration's residuals; null when it was not
   // computed (the setting is off, or the iteration has no fit).
   virtual const MoranResult* getMoranResult() const = 0;
+  // The fits of the current sample on every buffer radius; null when they
+  // were not computed (the setting is off, or the sample is not reported).
+  virtual const ScaleOfEffect* getScaleOfEffect() const { return nullptr; }
   // The plots of `role`; Plot-Buffer data gives its one list for both roles.
   virtual const PlotList& getPlots(PlotRole role) const = 0;
   // The plots of the current sample of `role`, in pairing order: the k-th

@@ -40,6 +40,11 @@ class MoranObserver : public Observer {
   // whose one-sided p is below 0.05 (INVALID without such runs).
   void report_columns(std::vector<AggregatedColumn>& columns) const override;
 
+  // The runs of the constraint with a statistic, and those of them with
+  // p < 0.05.
+  int testedRuns() const { return tested_runs_; }
+  int significantRuns() const { return significant_runs_; }
+
  private:
   std::uint16_t configured_runs_;
   floatlist values_;

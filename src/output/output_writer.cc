@@ -30,8 +30,10 @@
 #include "observers/plot_observer.h"
 #include "output/complete_lines.h"
 #include "output/moran_records.h"
+#include "output/scale_records.h"
 #include "statistics/anova_data.h"
 #include "statistics/regression_data.h"
+#include "statistics/scale_fit.h"
 
 namespace tavio {
 
@@ -135,7 +137,11 @@ OutputWriter::OutputWriter(const RunSettings& settings, std::vector<RunFile> inp
       time_stamp_(settings.output.time_stamp),
       statistics_(settings.statistics.enabled),
       write_plots_(settings.output.write_plots),
+      write_plots_layer_(settings.samples_layer.write),
       moran_(settings.statistics.enabled && settings.statistics.moran),
+      coordinates_(settings.coordinates),
+      layer_crs_(settings.samples_layer.crs),
+      scale_(settings.statistics.enabled && settings.statistics.scale_of_effect),
       questions_(questions),
       console_(console),
       plot_observer_(std::move(plots)) {
@@ -166,8 +172,10 @@ void OutputWriter::init_outputfile_names() {
     aggregated_file_name_ = name("_aggr");
   }
   if (moran_) moran_file_name_ = name("_moran");
+  if (scale_) scale_file_name_ = name("_scale");
   if (write_plots_) plots_file_name_ = name("_plots");
-  if (statistics_ || write_plots_) {
+  if (write_plots_layer_) samples_layer_file_name_ = base_name_ + "_samples" + stamp + ".gpkg";
+  if (statistics_ || write_plots_ || write_plots_layer_) {
     run_record_file_name_ = base_name_ + "_run" + stamp + std::string(kJsonSuffix);
   }
   Logging::debug("OutputWriter::init_outputfile_names() DONE.");
@@ -175,7 +183,7 @@ void OutputWriter::init_outputfile_names() {
 
 void OutputWriter::init_output_streams() {
   Logging::debug("OutputWriter::init_output_streams()...");
-  if (!statistics_ && !write_plots_ && !questions_.goOnWithoutOutput()) {
+  if (!statistics_ && !write_plots_ && !write_plots_layer_ && !questions_.goOnWithoutOutput()) {
     throw TavioException("OutputWriter::init_output_streams() user exit!");
   }
   std::vector<std::pair<std::ofstream*, RunFile>> files = flagged_files();
@@ -183,10 +191,19 @@ void OutputWriter::init_output_streams() {
   for (const auto& [stream, file] : files) results.push_back(file);
   // The run record belongs to the result files: checked and replaced with
   // them, but without a question of its own.
+  // The GeoPackage is written under another name and renamed, so only an
+  // existing one is opened in the writing check.
+  std::vector<RunFile> writable = results;
+  if (write_plots_layer_) {
+    const RunFile samples{"samples layer", samples_layer_file_name_};
+    results.push_back(samples);
+    if (::access(samples.path.c_str(), F_OK) == 0) writable.push_back(samples);
+  }
   std::vector<RunFile> checked = results;
   if (!run_record_file_name_.empty()) {
     files.push_back({&run_record_, {"run record", run_record_file_name_}});
     checked.push_back(files.back().second);
+    writable.push_back(files.back().second);
   }
   // Nothing is asked while a result would destroy an input or could block
   // the run; then every question comes, and every file is checked, before
@@ -197,7 +214,11 @@ void OutputWriter::init_output_streams() {
   for (const RunFile& result : results) {
     if (::access(result.path.c_str(), W_OK) == 0) confirmFileName(result.path);
   }
-  check_results_writable(checked);
+  check_results_writable(writable);
+  if (write_plots_layer_) {
+    samples_layer_ =
+        std::make_unique<SamplesLayer>(samples_layer_file_name_, coordinates_, layer_crs_);
+  }
   for (const auto& [stream, file] : files) {
     stream->open(file.path, std::ios::out | std::ios::trunc);
     if (!stream->is_open()) {
@@ -224,6 +245,7 @@ std::vector<std::pair<std::ofstream*, RunFile>> OutputWriter::flagged_files() {
     files.push_back({&aggregated_, {"aggregated file", aggregated_file_name_}});
   }
   if (moran_) files.push_back({&moran_file_, {"Moran file", moran_file_name_}});
+  if (scale_) files.push_back({&scale_file_, {"scale file", scale_file_name_}});
   if (write_plots_) files.push_back({&plots_, {"plots file", plots_file_name_}});
   return files;
 }
@@ -253,7 +275,11 @@ void OutputWriter::rawRow(const IterationView& view, std::uint16_t iteration) {
   write_selected_plots(view, line);
   line += '\n';
   if (moran_) write_moran_record(view, iteration);
-  if (raw_held_.size() >= kHeldBytes || moran_held_.size() >= kHeldBytes) write_held_lines();
+  if (scale_) write_scale_record(view, iteration);
+  if (raw_held_.size() >= kHeldBytes || moran_held_.size() >= kHeldBytes ||
+      scale_held_.size() >= kHeldBytes) {
+    write_held_lines();
+  }
   Logging::debug("OutputWriter::write_raw_statistics(", iteration, ") DONE.");
 }
 
@@ -285,10 +311,12 @@ void OutputWriter::aggregatedRow(const AggregatedRow& row) {
 
 void OutputWriter::sampleDrawn(const IterationView& view, std::uint16_t run) {
   if (plot_observer_) plot_observer_->observe(view, static_cast<std::uint16_t>(run - 1));
+  if (samples_layer_) samples_layer_->add(view, run);
 }
 
 void OutputWriter::samplesComplete() {
   write_plot_data();
+  if (samples_layer_) samples_layer_->finish();
   close_output_streams();
 }
 
@@ -413,10 +441,29 @@ void OutputWriter::write_moran_record(const IterationView& view, std::uint16_t i
   append_moran_record(moran_held_, iteration, view);
 }
 
+void OutputWriter::write_scale_record(const IterationView& view, std::uint16_t iteration) {
+  const ScaleOfEffect* scale = view.getScaleOfEffect();
+  std::string& line = scale_held_;
+  if (scale_header_pending_ && scale != nullptr) {
+    line.append("RUN,");
+    for (const std::string_view name : aggregated_columns::kConstraintColumns) {
+      write_field(line, name);
+    }
+    append_scale_header(line, scale->radii);
+    scale_radii_ = scale->radii.size();
+    scale_header_pending_ = false;
+  }
+  append_decimal(line, iteration);
+  line += ',';
+  write_constraint(view.getConstraint(), line);
+  append_scale_values(line, scale, scale_radii_);
+}
+
 void OutputWriter::write_held_lines() {
   for (const auto& [stream, held, file_name] :
        {std::tuple{&raw_, &raw_held_, &raw_file_name_},
-        std::tuple{&moran_file_, &moran_held_, &moran_file_name_}}) {
+        std::tuple{&moran_file_, &moran_held_, &moran_file_name_},
+        std::tuple{&scale_file_, &scale_held_, &scale_file_name_}}) {
     if (held->empty()) continue;
     stream->write(held->data(), static_cast<std::streamsize>(held->size()));
     held->clear();
@@ -426,7 +473,8 @@ void OutputWriter::write_held_lines() {
 
 void OutputWriter::release_held_lines() {
   for (const auto& [stream, held] :
-       {std::pair{&raw_, &raw_held_}, std::pair{&moran_file_, &moran_held_}}) {
+       {std::pair{&raw_, &raw_held_}, std::pair{&moran_file_, &moran_held_},
+        std::pair{&scale_file_, &scale_held_}}) {
     if (stream->is_open()) stream->write(held->data(), static_cast<std::streamsize>(held->size()));
     held->clear();
   }
@@ -454,7 +502,8 @@ std::string OutputWriter::close_streams() {
   std::string unwritten;
   for (const auto& [stream, file_name] :
        {std::pair{&raw_, &raw_file_name_}, std::pair{&aggregated_, &aggregated_file_name_},
-        std::pair{&moran_file_, &moran_file_name_}, std::pair{&plots_, &plots_file_name_}}) {
+        std::pair{&moran_file_, &moran_file_name_}, std::pair{&scale_file_, &scale_file_name_},
+        std::pair{&plots_, &plots_file_name_}}) {
     if (close_stream(*stream)) continue;
     cut_to_last_complete_line(*file_name);
     if (unwritten.empty()) unwritten = *file_name;
@@ -472,14 +521,16 @@ void OutputWriter::close_output_streams() {
 }
 
 void OutputWriter::report_output_files(std::ostream& stream) const {
-  if (statistics_ || write_plots_) {
+  if (statistics_ || write_plots_ || write_plots_layer_) {
     console_ << "The results have been written into the following files:\n\n";
   }
   if (statistics_) {
     stream << printable(raw_file_name_) << '\n' << printable(aggregated_file_name_) << '\n';
   }
   if (moran_) stream << printable(moran_file_name_) << '\n';
+  if (scale_) stream << printable(scale_file_name_) << '\n';
   if (write_plots_) stream << printable(plots_file_name_) << '\n';
+  if (write_plots_layer_) stream << printable(samples_layer_file_name_) << '\n';
   if (!run_record_file_name_.empty()) stream << printable(run_record_file_name_) << '\n';
   console_ << "\n\n" << std::flush;
 }

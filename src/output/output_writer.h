@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // OutputWriter is the result sink of the command-line program: it owns the
 // CSV result files of a run: the raw file (one line per iteration), the
-// aggregated file (one line per constraint), the plots file and, when the
-// residual autocorrelation is computed, the per-sample Moran file, and the
-// run record. It names them after the configured base name with an optional
-// time stamp, asks before an existing file is overwritten (and whether to go
+// aggregated file (one line per constraint), the plots file, when the
+// residual autocorrelation is computed the per-sample Moran file, when the
+// scale of effect is the per-sample scale file, the samples' GeoPackage
+// (SamplesLayer) and the run record. It names them after the configured
+// base name with an optional time stamp, asks before an existing file is overwritten (and whether to go
 // on when no output at all was asked for), opens them with the
 // 10-significant-digit number format, writes their records, closes them and
 // lists them at the end.
 //
-// The raw and Moran files get a line per iteration; their lines are
+// The raw, Moran and scale files get a line per iteration; their lines are
 // gathered in memory and written in large pieces (when the pieces are full,
 // at the end of every constraint and when the files close), since a write
 // call per line costs more than the line itself. The other files are
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -35,6 +37,7 @@
 #include "output/plot_id_fields.h"
 #include "output/result_file_checks.h"
 #include "output/result_sink.h"
+#include "output/samples_layer.h"
 #include "settings/run_settings.h"
 
 namespace tavio {
@@ -91,6 +94,8 @@ class OutputWriter final : public ResultSink {
   const std::string& getAggregatedFileName() const { return aggregated_file_name_; }
   const std::string& getPlotsFileName() const { return plots_file_name_; }
   const std::string& getMoranFileName() const { return moran_file_name_; }
+  const std::string& getSamplesLayerFileName() const { return samples_layer_file_name_; }
+  const std::string& getScaleFileName() const { return scale_file_name_; }
   // base name + "_run" + stamp + ".json" when any result file is written,
   // else empty.
   const std::string& getRunRecordFileName() const { return run_record_file_name_; }
@@ -107,14 +112,15 @@ class OutputWriter final : public ResultSink {
   // statistics flag.
   void rawRow(const IterationView& view, std::uint16_t iteration) override;
   // Records the sample's plots for the plots file (with the write-plots
-  // flag).
+  // flag) and the samples' GeoPackage.
   void sampleDrawn(const IterationView& view, std::uint16_t run) override;
-  // Writes the held raw and Moran lines, then the aggregated file's line:
+  // Writes the held raw, Moran and scale lines, then the aggregated file's line:
   // the five constraint columns and the row's columns, with the header line
   // before the first one. Nothing without the statistics flag.
   void aggregatedRow(const AggregatedRow& row) override;
-  // Writes the whole plots file (with the write-plots flag), then closes
-  // the result files as close_output_streams does.
+  // Writes the whole plots file (with the write-plots flag) and completes
+  // the samples' GeoPackage, then closes the result files as
+  // close_output_streams does.
   void samplesComplete() override;
 
   // Closes the open streams of the result files (write_run_record closes the
@@ -135,7 +141,7 @@ class OutputWriter final : public ResultSink {
   // yes.
   void confirmFileName(const std::string& file_name);
   // The result files the settings ask for, with their streams, in the order
-  // raw, aggregated, Moran, plots.
+  // raw, aggregated, Moran, scale, plots.
   std::vector<std::pair<std::ofstream*, RunFile>> flagged_files();
   // Closes the open streams with their log lines; the name of the first file
   // that lost data, or "".
@@ -150,10 +156,11 @@ class OutputWriter final : public ResultSink {
   void write_anova(const IterationView& view, std::string& line) const;
   void write_selected_plots(const IterationView& view, std::string& line);
   void write_moran_record(const IterationView& view, std::uint16_t iteration);
-  // Writes the lines held for the raw and the Moran file and flushes them;
+  void write_scale_record(const IterationView& view, std::uint16_t iteration);
+  // Writes the lines held for the raw, Moran and scale files and flushes them;
   // throws a TavioException as flush_written does.
   void write_held_lines();
-  // Hands the lines held for the raw and the Moran file to their streams,
+  // Hands the lines held for the raw, Moran and scale files to their streams,
   // without checking them (closing does).
   void release_held_lines();
   // Flushes `stream`; throws a TavioException naming the file and
@@ -168,6 +175,8 @@ class OutputWriter final : public ResultSink {
   std::string aggregated_file_name_;
   std::string plots_file_name_;
   std::string moran_file_name_;
+  std::string samples_layer_file_name_;
+  std::string scale_file_name_;
   std::string run_record_file_name_;
   // The line being assembled; it keeps its storage from line to line.
   std::string line_;
@@ -175,6 +184,7 @@ class OutputWriter final : public ResultSink {
   // streams.
   std::string raw_held_;
   std::string moran_held_;
+  std::string scale_held_;
   // The constraint columns' text of the constraint they were last made for.
   struct ConstraintText {
     bool describes(const DistanceConstraint& other) const;
@@ -192,18 +202,27 @@ class OutputWriter final : public ResultSink {
   bool aggregated_header_pending_ = true;
   bool raw_header_pending_ = true;
   bool moran_header_pending_ = true;
+  bool scale_header_pending_ = true;
+  // The radii of the scale file's header.
+  std::size_t scale_radii_ = 0;
   bool time_stamp_;
   bool statistics_;
   bool write_plots_;
+  bool write_plots_layer_;
   bool moran_;
+  CoordinateKind coordinates_;
+  std::optional<SpatialReference> layer_crs_;
+  bool scale_;
   ResultFileQuestions& questions_;
   std::ostream& console_;
   // Records the samples for the plots file, with the write-plots flag.
   std::unique_ptr<PlotObserver> plot_observer_;
+  std::unique_ptr<SamplesLayer> samples_layer_;
   std::ofstream raw_;
   std::ofstream aggregated_;
   std::ofstream plots_;
   std::ofstream moran_file_;
+  std::ofstream scale_file_;
   std::ofstream run_record_;
 };
 

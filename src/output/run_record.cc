@@ -89,29 +89,42 @@ void RunRecord::setConfiguration(const std::string& path) {
   configuration_sha256_ = sha256_of_file(path);
 }
 
-void RunRecord::addDataFile(std::string_view role, const std::string& path, std::size_t plots) {
+void RunRecord::addDataFile(std::string_view role, const std::string& path, std::size_t plots,
+                            std::optional<LayerRecord> layer) {
   std::error_code ignored;
   const std::uintmax_t size = std::filesystem::file_size(path, ignored);
-  data_files_.push_back(
-      {std::string(role), path, absolute_path(path), ignored ? 0 : size, sha256_of_file(path), plots});
+  data_files_.push_back({std::string(role), path, absolute_path(path), ignored ? 0 : size,
+                         sha256_of_file(path), plots, std::move(layer)});
 }
 
 std::string RunRecord::text(const std::optional<std::string>& error,
                             const std::string& error_detail) const {
   json files = json::array();
   for (const DataFile& file : data_files_) {
-    files.push_back({{"role", file.role},
-                     {"path", file.path},
-                     {"absolute_path", file.absolute_path},
-                     {"size_bytes", file.size},
-                     {"sha256", file.sha256},
-                     {"plots", file.plots}});
+    json entry = {{"role", file.role},
+                  {"path", file.path},
+                  {"absolute_path", file.absolute_path},
+                  {"size_bytes", file.size},
+                  {"sha256", file.sha256},
+                  {"plots", file.plots}};
+    if (file.layer) {
+      const LayerRecord& layer = *file.layer;
+      entry["layer"] = layer.layer;
+      entry["features"] = layer.features;
+      entry["crs"] = layer.crs_wkt.empty()
+                         ? json(nullptr)
+                         : json{{"authority", layer.crs_authority.empty()
+                                                  ? json(nullptr)
+                                                  : json(layer.crs_authority)},
+                                {"wkt", layer.crs_wkt}};
+    }
+    files.push_back(std::move(entry));
   }
   json constraints = json::array();
   for (std::size_t c = 0; c < constraints_.size(); ++c) {
     constraints.push_back(constraint_json(c + 1, constraints_[c]));
   }
-  const json record = {
+  json record = {
       {"program", {{"name", "tavio"}, {"version", TAVIO_VERSION}}},
       {"command_line", command_line_},
       {"working_directory", working_directory_},
@@ -127,10 +140,27 @@ std::string RunRecord::text(const std::optional<std::string>& error,
         {"sha256", configuration_sha256_},
         {"settings", settings_json(settings_)}}},
       {"coordinates", coordinateKindName(coordinates_)},
-      {"distance_unit", distanceUnit(coordinates_)},
+      {"distance_unit", crs_ ? "metres" : distanceUnit(coordinates_)},
+      {"crs", crs_ ? json{{"authority", crs_->authority.empty() ? json(nullptr)
+                                                               : json(crs_->authority)},
+                          {"wkt", crs_->wkt}}
+                    : json(nullptr)},
       {"data_files", files},
       {"constraints", constraints},
   };
+  if (independence_) {
+    json shares = json::array();
+    for (const MoranShare& share : independence_->shares) {
+      const std::optional<double> value = share.share();
+      shares.push_back({{"distance", share.distance},
+                        {"sample_type", share.sample_type == INSIDE ? "INSIDE" : "OUTSIDE"},
+                        {"share", value ? json(*value) : json(nullptr)},
+                        {"n", share.tested}});
+    }
+    record["independence_distance"] =
+        independence_->distance ? json(*independence_->distance) : json(nullptr);
+    record["independence_shares"] = shares;
+  }
   // Texts from data files may hold any bytes; invalid UTF-8 is replaced
   // rather than ending the run.
   return record.dump(2, ' ', false, json::error_handler_t::replace) + "\n";

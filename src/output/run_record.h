@@ -23,8 +23,19 @@
 #include "model/coordinate_kind.h"
 #include "model/plot.h"
 #include "model/sample_type.h"
+#include "model/spatial_reference.h"
+#include "observers/independence_distance.h"
 
 namespace tavio {
+
+// A GIS layer the plots came from: its name in the file, its features and
+// its own CRS (authority code and WKT; empty when it has none).
+struct LayerRecord {
+  std::string layer;
+  std::size_t features = 0;
+  std::string crs_authority;
+  std::string crs_wkt;
+};
 
 // What one constraint used and did.
 struct ConstraintRecord {
@@ -55,10 +66,20 @@ class RunRecord {
   void setConfiguration(const std::string& path);
   void setSettings(std::vector<SettingRead> settings) { settings_ = std::move(settings); }
   void setCoordinates(CoordinateKind kind) { coordinates_ = kind; }
+  // The CRS of the plots when GIS layers gave one: planar distances are
+  // then metres.
+  void setSpatialReference(std::optional<SpatialReference> crs) { crs_ = std::move(crs); }
   // A data file in its `role` ("Plot_Distances", ...) with the number of
   // plots read from it; its absolute path, size and SHA-256 are taken now.
-  void addDataFile(std::string_view role, const std::string& path, std::size_t plots);
+  // With `layer`, the file is a GIS layer's and the record names the layer.
+  void addDataFile(std::string_view role, const std::string& path, std::size_t plots,
+                   std::optional<LayerRecord> layer = std::nullopt);
   void addConstraint(const ConstraintRecord& constraint) { constraints_.push_back(constraint); }
+  // With the residual autocorrelation on: the constraints' Moran shares and
+  // the independence distance they give (nullopt when none qualifies).
+  void setIndependence(IndependenceResult independence) {
+    independence_ = std::move(independence);
+  }
 
   // The record as JSON text (with a final line end), ended now: "completed"
   // or, with `error`, the error's text and detail.
@@ -77,6 +98,7 @@ class RunRecord {
     std::uintmax_t size = 0;
     std::string sha256;
     std::size_t plots = 0;
+    std::optional<LayerRecord> layer;
   };
 
   std::chrono::system_clock::time_point start_;
@@ -88,8 +110,10 @@ class RunRecord {
   std::string configuration_sha256_;
   std::vector<SettingRead> settings_;
   CoordinateKind coordinates_ = CoordinateKind::kPlanar;
+  std::optional<SpatialReference> crs_;
   std::vector<DataFile> data_files_;
   std::vector<ConstraintRecord> constraints_;
+  std::optional<IndependenceResult> independence_;
 };
 
 }  // namespace tavio

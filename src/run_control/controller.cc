@@ -2,15 +2,19 @@
 #include "run_control/controller.h"
 
 #include <ctime>
+#include <tuple>
 
 #include "base/logging.h"
 #include "base/tavio_exception.h"
 #include "input/input_reader.h"
+#include "input/layer_reader.h"
 #include "input/plot_buffer_reader.h"
 #include "input/plot_plot_reader.h"
 #include "model/constraint.h"
 #include "model/plot_list.h"
+#include "model/plot_pairing.h"
 #include "run_control/run.h"
+#include "run_control/scale_step.h"
 
 namespace tavio {
 
@@ -37,6 +41,7 @@ void Controller::run() {
     initialize();
     Run run(settings_, seed_, data_, *constraints_, *sink_, run_record_, control_);
     run.run();
+    independence_ = run.independence();
     sink_->runRecord(run_record_.text(std::nullopt));
   } catch (const TavioException& fault) {
     // A run that opened its sink says in its record how it ended. A record
@@ -73,9 +78,9 @@ void Controller::initialize() {
   read_sampling_settings();
   InputReader& reader = *input_reader_;
   constraints_ = &reader.getConstraints();
-  const std::string predictor_file = reader.getPredictorVariablesFileName();
-  const std::string response_file = reader.getResponseVariablesFileName();
-  read_plot_data(predictor_file, response_file);
+  const PlotSource predictor = plot_source(PlotRole::kPredictor);
+  const PlotSource response = plot_source(PlotRole::kResponse);
+  read_plot_data(predictor, response);
   open_output();
   run_record_.setSettings(reader.getSettingsRead());
 }
@@ -92,54 +97,141 @@ void Controller::read_sampling_settings() {
   settings_.plot_set_type = reader.getPlotSetType();
 }
 
-void Controller::read_plot_data(const std::string& predictor_file,
-                                const std::string& response_file) {
-  input_files_.push_back({"predictor file", predictor_file});
-  input_files_.push_back({"response file", response_file});
+Controller::PlotSource Controller::plot_source(PlotRole role) const {
+  InputReader& reader = *input_reader_;
+  const LayerRole layer_role = role == PlotRole::kPredictor ? LayerRole::kPredictor
+                                                            : LayerRole::kResponse;
+  if (settings_.plot_set_type == PlotSetType::kPlotPlot && reader.hasLayer(layer_role)) {
+    LayerSource layer = reader.getLayer(layer_role);
+    std::string file = layer.file;
+    return {std::move(file), std::move(layer)};
+  }
+  return {role == PlotRole::kPredictor ? reader.getPredictorVariablesFileName()
+                                       : reader.getResponseVariablesFileName(),
+          std::nullopt};
+}
+
+LayerContents Controller::read_layer(const LayerSource& source) {
+  if (!layers_) {
+    InputReader& reader = *input_reader_;
+    LayerReaderOptions options;
+    if (reader.hasCoordinates()) options.coordinates = settings_.coordinates;
+    options.target_crs = reader.getTargetCrs();
+    layers_ = std::make_unique<LayerReader>(std::move(options));
+  }
+  LayerContents layer = layers_->read(source);
+  settings_.coordinates = layers_->kind();
+  settings_.samples_layer.crs = layers_->spatialReference();
+  return layer;
+}
+
+void Controller::read_plot_data(const PlotSource& predictor, const PlotSource& response) {
+  const auto file_role = [](const PlotSource& source, std::string_view file, std::string_view layer) {
+    return std::string(source.layer ? layer : file);
+  };
+  input_files_.push_back({file_role(predictor, "predictor file", "predictor layer"), predictor.file});
+  input_files_.push_back({file_role(response, "response file", "response layer"), response.file});
   InputReader& reader = *input_reader_;
   settings_.coordinates = reader.getCoordinates();
-  run_record_.setCoordinates(settings_.coordinates);
   if (settings_.plot_set_type == PlotSetType::kPlotBuffer) {
-    PlotBufferReader data(data_, settings_.coordinates);
-    std::string_view distance_file_role;
-    std::string distance_file;
-    if (reader.getPlotBufferDistanceSource() == InputReader::DistanceSource::kMatrix) {
-      distance_file = reader.getDistanceMatrixFileName();
-      input_files_.push_back({"distance matrix file", distance_file});
-      data.validatePlotBufferDataSet(distance_file, predictor_file, response_file);
-      data.readPlotDistanceMatrix(distance_file);
-      distance_file_role = "Plot_Distances";
-    } else {
-      distance_file = reader.getPlotCoordinatesFileName();
-      input_files_.push_back({"plot coordinates file", distance_file});
-      data.validatePlotCoordinateDataSet(distance_file, predictor_file, response_file);
-      data.readPlotCoordinates(distance_file);
-      distance_file_role = "Plot_Coordinates";
-    }
-    step();
-    data.readVariables(predictor_file, PlotRole::kPredictor);
-    step();
-    data.readVariables(response_file, PlotRole::kResponse);
-    record_data_file(distance_file_role, distance_file, PlotRole::kPredictor);
+    read_plot_buffer_data(predictor.file, response.file);
   } else {
+    settings_.pairing = reader.getPairing();
+    // The layers first: their CRS says how the data files' coordinates read.
+    std::optional<LayerContents> predictor_layer;
+    std::optional<LayerContents> response_layer;
+    if (predictor.layer) predictor_layer = read_layer(*predictor.layer);
+    if (response.layer) response_layer = read_layer(*response.layer);
     PlotPlotReader data(data_, settings_.coordinates);
-    data.readPlotVariables(predictor_file, PlotRole::kPredictor);
-    step();
-    data.readPlotVariables(response_file, PlotRole::kResponse);
-    step();
+    for (const auto& [source, layer, role] :
+         {std::tuple{&predictor, &predictor_layer, PlotRole::kPredictor},
+          std::tuple{&response, &response_layer, PlotRole::kResponse}}) {
+      if (*layer) {
+        data.readLayerPlots(**layer, role);
+      } else {
+        data.readPlotVariables(source->file, role);
+      }
+      step();
+    }
+    if (settings_.pairing == PlotPairing::kId) check_pairs();
+    record_data_file(file_role(predictor, "Predictor_Variables", "Predictor_Layer"),
+                     predictor.file, PlotRole::kPredictor, predictor_layer);
+    record_data_file(file_role(response, "Response_Variables", "Response_Layer"), response.file,
+                     PlotRole::kResponse, response_layer);
   }
-  record_data_file("Predictor_Variables", predictor_file, PlotRole::kPredictor);
-  record_data_file("Response_Variables", response_file, PlotRole::kResponse);
+  run_record_.setCoordinates(settings_.coordinates);
+  run_record_.setSpatialReference(settings_.samples_layer.crs);
   // Plot-Buffer data keeps both roles in one set.
   for (const PlotRole role : {PlotRole::kPredictor, PlotRole::kResponse}) {
     data_.sets.getPlotSet(settings_.plot_set_type, role)->setConstraints(constraints_);
   }
 }
 
+void Controller::read_plot_buffer_data(const std::string& predictor_file,
+                                       const std::string& response_file) {
+  InputReader& reader = *input_reader_;
+  const InputReader::DistanceSource source = reader.getPlotBufferDistanceSource();
+  std::optional<LayerContents> layer;
+  if (source == InputReader::DistanceSource::kLayer) {
+    layer = read_layer(reader.getLayer(LayerRole::kPlots));
+  }
+  PlotBufferReader data(data_, settings_.coordinates);
+  std::string_view distance_file_role;
+  std::string distance_file;
+  if (source == InputReader::DistanceSource::kMatrix) {
+    distance_file = reader.getDistanceMatrixFileName();
+    input_files_.push_back({"distance matrix file", distance_file});
+    data.validatePlotBufferDataSet(distance_file, predictor_file, response_file);
+    data.readPlotDistanceMatrix(distance_file);
+    distance_file_role = "Plot_Distances";
+  } else if (source == InputReader::DistanceSource::kCoordinates) {
+    distance_file = reader.getPlotCoordinatesFileName();
+    input_files_.push_back({"plot coordinates file", distance_file});
+    data.validatePlotCoordinateDataSet(distance_file, predictor_file, response_file);
+    data.readPlotCoordinates(distance_file);
+    distance_file_role = "Plot_Coordinates";
+  } else {
+    distance_file = layer->source.file;
+    input_files_.push_back({"plot layer", distance_file});
+    data.validatePlotLayerDataSet(*layer, predictor_file, response_file);
+    data.readPlotCoordinates(distance_file);
+    distance_file_role = "Plot_Layer";
+  }
+  step();
+  data.readVariables(predictor_file, PlotRole::kPredictor);
+  step();
+  data.readVariables(response_file, PlotRole::kResponse);
+  record_data_file(distance_file_role, distance_file, PlotRole::kPredictor, layer);
+  record_data_file("Predictor_Variables", predictor_file, PlotRole::kPredictor);
+  record_data_file("Response_Variables", response_file, PlotRole::kResponse);
+}
+
+void Controller::check_pairs() const {
+  const PlotList& predictors = *data_.sets.findPlots(PlotSetType::kPlotPlot, PlotRole::kPredictor);
+  const PlotList& responses = *data_.sets.findPlots(PlotSetType::kPlotPlot, PlotRole::kResponse);
+  // Positions from layers are metres or degrees, compared within a
+  // millimetre; those of two data files are numbers as written.
+  const double tolerance = layers_ ? 0.001 : 0;
+  warnOfMovedPartners(predictors, pairPlotsById(predictors, responses), settings_.coordinates,
+                      tolerance);
+}
+
 void Controller::record_data_file(std::string_view file_role, const std::string& path,
-                                  PlotRole plot_role) {
+                                  PlotRole plot_role, const std::optional<LayerContents>& layer) {
   const PlotList* plots = data_.sets.findPlots(settings_.plot_set_type, plot_role);
-  run_record_.addDataFile(file_role, path, plots == nullptr ? 0 : plots->size());
+  std::optional<LayerRecord> layer_record;
+  if (layer) {
+    layer_record =
+        LayerRecord{layer->layer_name, layer->features, layer->crs_authority, layer->crs_wkt};
+  }
+  run_record_.addDataFile(file_role, path, plots == nullptr ? 0 : plots->size(),
+                          std::move(layer_record));
+}
+
+std::size_t Controller::buffer_radius_count() const {
+  if (settings_.plot_set_type != PlotSetType::kPlotBuffer) return 0;
+  const PlotList* plots = data_.sets.findPlots(settings_.plot_set_type, PlotRole::kPredictor);
+  return plots == nullptr ? 0 : buffer_columns(*plots).size();
 }
 
 void Controller::open_output() {
@@ -147,6 +239,7 @@ void Controller::open_output() {
   StatisticsOptions& statistics = settings_.statistics;
   statistics.enabled = reader.getStatistics();
   settings_.output.write_plots = reader.getWritePlots();
+  settings_.samples_layer.write = reader.getWritePlotsLayer();
   sinks_.reserve(settings_, constraints_->count());
   settings_.output.base_name = reader.getOutputBaseName();
   settings_.output.time_stamp = reader.getTimeStamp();
@@ -160,12 +253,15 @@ void Controller::open_output() {
                      "so it is not computed and no Moran file is written; set "
                      "Configuration/Statistics to yes for it");
   }
+  statistics.scale_of_effect = reader.getScaleOfEffect();
+  checkScaleOfEffect(settings_, buffer_radius_count());
   step();
   sink_ = &sinks_.open(settings_, constraints_->count(), input_files_);
   statistics.functional_stability = reader.getFunctionalStability();
   if (statistics.functional_stability) {
     statistics.maximum_order = reader.getMaximumOrder();
     statistics.percentage = reader.getPercentage();
+    statistics.functional_stability_test = reader.getFunctionalStabilityTest();
   }
 }
 

@@ -18,7 +18,10 @@
 #include <vector>
 
 #include "base/run_control.h"
+#include "input/layer_reader.h"
+#include "input/layer_source.h"
 #include "model/plot_set.h"
+#include "observers/independence_distance.h"
 #include "output/result_file_checks.h"
 #include "output/result_sink.h"
 #include "output/run_record.h"
@@ -28,6 +31,7 @@ namespace tavio {
 
 class ConstraintList;
 class InputReader;
+class LayerReader;
 
 // Opens the sink of a run once its output settings are read.
 class SinkOpener {
@@ -58,6 +62,10 @@ class Controller {
   // record (once the sink is open) has said so.
   void run();
 
+  // After run(), with the residual autocorrelation on: the independence
+  // distance and the shares it was read from; else nullopt.
+  const std::optional<IndependenceResult>& independence() const { return independence_; }
+
   // The command line the run record names.
   void setCommandLine(std::vector<std::string> arguments) {
     run_record_.setCommandLine(std::move(arguments));
@@ -66,9 +74,25 @@ class Controller {
  private:
   void initialize();
   void read_sampling_settings();
-  void read_plot_data(const std::string& predictor_file, const std::string& response_file);
-  void record_data_file(std::string_view file_role, const std::string& path, PlotRole plot_role);
+  // Where the plots of a role come from: a data file, or a GIS layer (whose
+  // file `file` is then).
+  struct PlotSource {
+    std::string file;
+    std::optional<LayerSource> layer;
+  };
+  PlotSource plot_source(PlotRole role) const;
+  void read_plot_data(const PlotSource& predictor, const PlotSource& response);
+  void read_plot_buffer_data(const std::string& predictor_file, const std::string& response_file);
+  // Reads a layer; the first one read fixes the run's coordinates.
+  LayerContents read_layer(const LayerSource& source);
+  // Id pairing: every plot must have its partner; partners that lie apart
+  // are reported.
+  void check_pairs() const;
+  void record_data_file(std::string_view file_role, const std::string& path, PlotRole plot_role,
+                        const std::optional<LayerContents>& layer = std::nullopt);
   void open_output();
+  // The buffer radii of Plot-Buffer data read; 0 for Plot-Plot data.
+  std::size_t buffer_radius_count() const;
   void step() const;
 
   std::optional<std::string> configuration_path_;
@@ -80,9 +104,12 @@ class Controller {
   std::vector<RunFile> input_files_;
   RunRecord run_record_;
   std::unique_ptr<InputReader> input_reader_;
+  // Made when the configuration names a GIS layer.
+  std::unique_ptr<LayerReader> layers_;
   PlotData data_;
   ConstraintList* constraints_ = nullptr;
   ResultSink* sink_ = nullptr;
+  std::optional<IndependenceResult> independence_;
 };
 
 }  // namespace tavio

@@ -4,16 +4,18 @@
 #include <algorithm>
 #include <span>
 #include <string>
-#include <unordered_map>
 
 #include "base/logging.h"
 #include "base/tavio_exception.h"
 #include "model/constraint.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
+#include "model/plot_pairing.h"
 #include "observers/anova_observer.h"
 #include "observers/functional_stability_observer.h"
 #include "observers/moran_observer.h"
+#include "observers/scale_of_effect_observer.h"
+#include "statistics/nested_form_test.h"
 
 namespace tavio {
 
@@ -38,9 +40,22 @@ Run::Run(const RunSettings& settings, std::uint32_t seed, PlotData& data,
     observers_.push_back(std::make_unique<FunctionalStabilityObserver>(
         *this, statistics.maximum_order, statistics.percentage));
   }
-  if (moran_step_) observers_.push_back(std::make_unique<MoranObserver>(*this, iterations));
+  if (moran_step_) {
+    auto moran = std::make_unique<MoranObserver>(*this, iterations);
+    moran_observer_ = moran.get();
+    observers_.push_back(std::move(moran));
+  }
   predictor_plots_ = plot_set(PlotRole::kPredictor).getPlots();
   response_plots_ = plot_set(PlotRole::kResponse).getPlots();
+  if (statistics.enabled && statistics.scale_of_effect) {
+    std::vector<BufferColumn> columns;
+    if (settings.plot_set_type == PlotSetType::kPlotBuffer) {
+      columns = buffer_columns(*predictor_plots_);
+    }
+    checkScaleOfEffect(settings, columns.size());
+    scale_step_.emplace(statistics_, std::move(columns));
+    observers_.push_back(std::make_unique<ScaleOfEffectObserver>(*this, scale_step_->radii()));
+  }
   if (settings.pairing == PlotPairing::kId && settings.plot_set_type == PlotSetType::kPlotPlot) {
     pair_by_id();
   }
@@ -59,33 +74,7 @@ PlotSet& Run::plot_set(PlotRole role) const {
 
 // Co-located plots: each predictor plot has exactly one response plot of its
 // id, and each response plot one predictor plot.
-void Run::pair_by_id() {
-  std::unordered_map<std::string_view, const Plot*> responses;
-  for (std::size_t i = 0; i < response_plots_->size(); ++i) {
-    const Plot& plot = response_plots_->byIndex(i);
-    if (!responses.emplace(plot.getId(), &plot).second) {
-      throw TavioException("Run::pair_by_id() the response plot id '", plot.getId(),
-                           "' occurs more than once!");
-    }
-  }
-  partners_.resize(predictor_plots_->size());
-  for (std::size_t i = 0; i < predictor_plots_->size(); ++i) {
-    const Plot& plot = predictor_plots_->byIndex(i);
-    const auto partner = responses.find(plot.getId());
-    if (partner == responses.end() || partner->second == nullptr) {
-      throw TavioException("Run::pair_by_id() the predictor plot '", plot.getId(),
-                           "' has no response plot of its id!");
-    }
-    partners_[i] = partner->second;
-    partner->second = nullptr;
-  }
-  for (const auto& [id, unpaired] : responses) {
-    if (unpaired != nullptr) {
-      throw TavioException("Run::pair_by_id() the response plot '", unpaired->getId(),
-                           "' has no predictor plot of its id!");
-    }
-  }
-}
+void Run::pair_by_id() { partners_ = pairPlotsById(*predictor_plots_, *response_plots_); }
 
 void Run::run() {
   if (control_ != nullptr) control_->runStarted();
@@ -98,6 +87,14 @@ void Run::run() {
                            " is not a distance constraint");
     }
     run_constraint(*constraint, c);
+  }
+  if (moran_observer_ != nullptr) {
+    // One configuration has one sample type for all its constraints.
+    const SampleType sample_type = moran_shares_.empty() ? settings_.constraints.sample_type
+                                                         : moran_shares_.front().sample_type;
+    independence_ = IndependenceResult{independence_distance(moran_shares_, sample_type),
+                                       moran_shares_};
+    record_.setIndependence(*independence_);
   }
   sink_.samplesComplete();
 }
@@ -138,6 +135,10 @@ void Run::finish_constraint(const DistanceConstraint& constraint) {
     for (const auto& observer : observers_) observer->report_columns(columns_);
     sink_.aggregatedRow(AggregatedRow{constraint_number_, constraint, columns_});
   }
+  if (moran_observer_ != nullptr) {
+    moran_shares_.push_back({constraint.getDistance(), constraint.getSampleType(),
+                             moran_observer_->testedRuns(), moran_observer_->significantRuns()});
+  }
   for (const auto& observer : observers_) {
     observer->reset();
     observer->init();
@@ -156,6 +157,7 @@ void Run::run_iteration(std::uint16_t iteration) {
       functional_stability_test();
     }
     if (moran_step_) spatial_autocorrelation();
+    if (scale_step_) scale_of_effect();
     if (!skip_) sink_.rawRow(*this, iteration);
     tally_->count(number_of_selected_plots_, skip_, anova_data_ != nullptr && !skip_);
   }
@@ -234,9 +236,15 @@ void Run::functional_stability_test() {
     Logging::debug(
         "Controller::functional_stability_test() less than 2 plots selected. FS skipped.");
   } else if (!skip_) {
-    functional_stability_result_ = statistics_.functional_stability_test(
-        predictor_values_.data(), response_values_.data(), number_of_selected_plots_,
-        settings_.statistics.maximum_order);
+    const StatisticsOptions& statistics = settings_.statistics;
+    functional_stability_result_ =
+        statistics.functional_stability_test == FunctionalStabilityTest::kNested
+            ? nested_form_test(statistics_, predictor_values_.data(), response_values_.data(),
+                               number_of_selected_plots_, statistics.maximum_order)
+            : statistics_.functional_stability_test(predictor_values_.data(),
+                                                    response_values_.data(),
+                                                    number_of_selected_plots_,
+                                                    statistics.maximum_order);
   }
 }
 
@@ -248,6 +256,16 @@ void Run::spatial_autocorrelation() {
   PlotSet& plots = plot_set(partners_.empty() ? PlotRole::kResponse : PlotRole::kPredictor);
   moran_step_->compute(plots, std::span(predictor_values_).first(n),
                        std::span(response_values_).first(n));
+}
+
+void Run::scale_of_effect() {
+  if (skip_) return;
+  const auto n = static_cast<std::size_t>(std::max(number_of_selected_plots_, 0));
+  scale_step_->compute(*predictor_plots_, std::span(response_values_).first(n));
+}
+
+const ScaleOfEffect* Run::getScaleOfEffect() const {
+  return scale_step_ ? scale_step_->result() : nullptr;
 }
 
 const MoranResult* Run::getMoranResult() const {
@@ -268,6 +286,7 @@ void Run::release_iteration_data() {
   response_values_.clear();
   functional_stability_result_ = -1;
   if (moran_step_) moran_step_->clear();
+  if (scale_step_) scale_step_->clear();
 }
 
 }  // namespace tavio

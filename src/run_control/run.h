@@ -17,12 +17,14 @@
 #include "base/random.h"
 #include "base/run_control.h"
 #include "model/plot_set.h"
+#include "observers/independence_distance.h"
 #include "observers/iteration_view.h"
 #include "observers/observer.h"
 #include "output/result_sink.h"
 #include "output/run_record.h"
 #include "run_control/constraint_tally.h"
 #include "run_control/moran_step.h"
+#include "run_control/scale_step.h"
 #include "sampling/sampler.h"
 #include "settings/run_settings.h"
 #include "statistics/anova_data.h"
@@ -33,6 +35,7 @@ namespace tavio {
 
 class ConstraintList;
 class DistanceConstraint;
+class MoranObserver;
 class PlotList;
 
 class Run final : public IterationView {
@@ -52,6 +55,10 @@ class Run final : public IterationView {
   // as a TavioException, a stop asked by the control as RunCancelled.
   void run();
 
+  // After run(), with the residual autocorrelation on: the constraints'
+  // Moran shares and the independence distance; else nullopt.
+  const std::optional<IndependenceResult>& independence() const { return independence_; }
+
   // IterationView.
   PlotSetType getPlotSetType() const override { return settings_.plot_set_type; }
   std::uint16_t getConstraintNumber() const override { return constraint_number_; }
@@ -64,6 +71,7 @@ class Run final : public IterationView {
   }
   std::uint16_t getBufferIndex() const override { return buffer_index_; }
   const MoranResult* getMoranResult() const override;
+  const ScaleOfEffect* getScaleOfEffect() const override;
   const PlotList& getPlots(PlotRole role) const override;
   const std::vector<const Plot*>& getSelectedPlots(PlotRole role) const override;
 
@@ -77,6 +85,7 @@ class Run final : public IterationView {
   void anova();
   void functional_stability_test();
   void spatial_autocorrelation();
+  void scale_of_effect();
   void notify_observers(std::uint16_t iteration);
   void release_iteration_data();
   void finish_constraint(const DistanceConstraint& constraint);
@@ -92,7 +101,13 @@ class Run final : public IterationView {
   Statistics statistics_;
   Sampler sampler_;
   std::optional<MoranStep> moran_step_;
+  std::optional<ScaleStep> scale_step_;
   std::vector<std::unique_ptr<Observer>> observers_;
+  // The observer of Moran's I among observers_, when there is one, and the
+  // shares it gave each constraint.
+  const MoranObserver* moran_observer_ = nullptr;
+  std::vector<MoranShare> moran_shares_;
+  std::optional<IndependenceResult> independence_;
 
   // The plot lists of the two roles (one list for Plot-Buffer data).
   const PlotList* predictor_plots_ = nullptr;

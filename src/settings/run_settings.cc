@@ -38,4 +38,20 @@ void checkRunSettings(const RunSettings& settings) {
   }
 }
 
+void checkScaleOfEffect(const RunSettings& settings, std::size_t radii) {
+  if (!settings.statistics.scale_of_effect) return;
+  if (settings.plot_set_type != PlotSetType::kPlotBuffer) {
+    throw TavioException(
+        "Configuration/ScaleOfEffect/Enable: the scale of effect needs Plot-Buffer data")
+        .with_detail("the radii compared are the buffer radii of a Plot-Buffer predictor file; "
+                     "this run reads Plot-Plot data");
+  }
+  if (radii < 2) {
+    throw TavioException(
+        "Configuration/ScaleOfEffect/Enable: the scale of effect needs two or more buffer radii")
+        .with_detail("buffer radii in the predictor file: ", radii,
+                     "; at least two are needed to compare");
+  }
+}
+
 }  // namespace tavio

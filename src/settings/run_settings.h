@@ -18,6 +18,7 @@
 #include "model/coordinate_kind.h"
 #include "model/plot_set_type.h"
 #include "model/sample_type.h"
+#include "model/spatial_reference.h"
 #include "statistics/moran.h"
 
 namespace tavio {
@@ -45,6 +46,16 @@ enum class PlotPairing {
   kId,
 };
 
+// How the functional-stability test chooses a sample's polynomial order.
+enum class FunctionalStabilityTest {
+  // 1 plus the number of orders 2 to the maximum whose own F passes the
+  // critical F(1, n - 2).
+  kDocumented,
+  // From order 1, the order rises while the partial F test of the next order
+  // against the current one is significant at 5% (nested_form_test).
+  kNested,
+};
+
 // What is computed per sample beyond the sample itself.
 struct StatisticsOptions {
   // Fit, ANOVA, raw and aggregated results; off, only the samples are drawn.
@@ -57,9 +68,13 @@ struct StatisticsOptions {
   bool functional_stability = false;
   std::uint16_t maximum_order = 3;
   std::uint16_t percentage = 100;
+  FunctionalStabilityTest functional_stability_test = FunctionalStabilityTest::kDocumented;
   // Moran's I of every reported sample's residuals (needs `enabled`).
   bool moran = false;
   SpatialWeights moran_weights = SpatialWeights::kInverseDistance;
+  // Every reported sample also fitted on the predictor of each buffer radius
+  // (needs `enabled` and Plot-Buffer data with two or more radii).
+  bool scale_of_effect = false;
 };
 
 // Which result files the program writes; the library's sinks ignore them.
@@ -68,6 +83,15 @@ struct OutputOptions {
   bool time_stamp = false;
   // The plots file (the samples' plots with their values).
   bool write_plots = false;
+};
+
+// The samples' GeoPackage (the program only): every plot of every sample as
+// a point.
+struct SamplesLayerOptions {
+  bool write = false;
+  // The CRS of the plots' coordinates when GIS layers gave them; absent,
+  // the GeoPackage is in WGS84 for longitude and latitude, else without CRS.
+  std::optional<SpatialReference> crs;
 };
 
 // The distance constraints: every distance, in order, with one multiplier
@@ -91,6 +115,7 @@ struct RunSettings {
   SamplerOptions sampler;
   StatisticsOptions statistics;
   OutputOptions output;
+  SamplesLayerOptions samples_layer;
   ConstraintOptions constraints;
 };
 
@@ -99,6 +124,11 @@ struct RunSettings {
 // and constraint distances that are finite and not negative, also once
 // multiplied. Throws a TavioException naming the setting and its range.
 void checkRunSettings(const RunSettings& settings);
+
+// Checks that the scale of effect, when asked for, has Plot-Buffer data with
+// `radii` (two or more) buffer radii to compare; throws a TavioException
+// naming the element Configuration/ScaleOfEffect/Enable otherwise.
+void checkScaleOfEffect(const RunSettings& settings, std::size_t radii);
 
 }  // namespace tavio
 

@@ -13,13 +13,13 @@ namespace {
 
 ChartSource source_of(const testing::AggregatedFile& file, const std::string& name,
                       const std::string& label = "",
-                      std::vector<RecordedConstraint> record = {}) {
+                      RunRecord record = {}) {
   std::istringstream in(file.text());
   return {name, label, AggregatedTable::parse(in, name), std::move(record)};
 }
 
 Chart chart_of(const testing::AggregatedFile& file,
-               const std::vector<const Quantity*>& quantities = default_quantities()) {
+               const std::vector<Quantity>& quantities = default_quantities()) {
   return build_chart({source_of(file, "test_aggr.csv")}, quantities, {"title"});
 }
 
@@ -36,11 +36,11 @@ std::vector<double> xs(const ChartSeries& series) {
 }
 
 TEST(QuantityTest, FindsPrefixesInAnyCaseAndTheRSquareAliases) {
-  EXPECT_EQ(find_quantity("rr").prefix, "RR");
-  EXPECT_EQ(find_quantity("R-square").prefix, "RR");
-  EXPECT_EQ(find_quantity("R2").prefix, "RR");
-  EXPECT_EQ(find_quantity("r").prefix, "R");
-  EXPECT_EQ(find_quantity("Plt").prefix, "PLT");
+  EXPECT_EQ(find_quantity("rr").name, "RR");
+  EXPECT_EQ(find_quantity("R-square").name, "RR");
+  EXPECT_EQ(find_quantity("R2").name, "RR");
+  EXPECT_EQ(find_quantity("r").name, "R");
+  EXPECT_EQ(find_quantity("Plt").name, "PLT");
   try {
     find_quantity("RSQ");
     ADD_FAILURE() << "accepted";
@@ -49,7 +49,8 @@ TEST(QuantityTest, FindsPrefixesInAnyCaseAndTheRSquareAliases) {
                  "unknown quantity 'RSQ'; known quantities: PLT (plots per sample), SST (total "
                  "sum of squares), SSR (regression sum of squares), SSE (error sum of "
                  "squares), MSE (mean square error), F (F value), RR (R-square), R "
-                 "(correlation R), MI (Moran's I of the residuals)");
+                 "(correlation R), MI (Moran's I of the residuals), or a column of the aggregated "
+                 "file such as MI-P05 or RUNS");
   }
 }
 
@@ -65,13 +66,13 @@ TEST(ChartModelTest, OnePanelPerQuantityAndOneSeriesPerSampleTypeInDistanceOrder
   file.set(row, "F-MIN", "3");
   file.set(row, "F-MAX", "40");
 
-  const Chart chart = chart_of(file, {&find_quantity("F"), &find_quantity("R"),
-                                      &find_quantity("F")});
+  const Chart chart = chart_of(file, {find_quantity("F"), find_quantity("R"),
+                                      find_quantity("F")});
 
   EXPECT_EQ(chart.title, "title");
   ASSERT_EQ(chart.panels.size(), 2u);  // the repeated F is drawn once
-  EXPECT_EQ(chart.panels[0].quantity->prefix, "F");
-  EXPECT_EQ(chart.panels[1].quantity->prefix, "R");
+  EXPECT_EQ(chart.panels[0].quantity.name, "F");
+  EXPECT_EQ(chart.panels[1].quantity.name, "R");
   const std::vector<ChartSeries>& series = chart.panels[0].series;
   ASSERT_EQ(series.size(), 2u);
   EXPECT_EQ(series[0].name, "OUTSIDE");
@@ -118,7 +119,7 @@ TEST(ChartModelTest, InvalidValuesAreLeftOutOfTheirPointOnly) {
   file.set(no_valid_run, "R-MIN", "65000");
   file.set(no_valid_run, "R-MAX", "-65000");
 
-  const Chart chart = chart_of(file, {&find_quantity("R"), &find_quantity("RR")});
+  const Chart chart = chart_of(file, {find_quantity("R"), find_quantity("RR")});
 
   const std::vector<ChartPoint>& points = chart.panels[0].series[0].points;
   ASSERT_EQ(points.size(), 2u);
@@ -163,7 +164,7 @@ TEST(ChartModelTest, EveryFileIsASeriesOfItsOwnUnderItsLabelAndNotesNameTheFile)
 
   const Chart chart = build_chart(
       {source_of(first, "a_aggr.csv", "wet"), source_of(second, "runs/b_aggr.csv", "dry")},
-      {&find_quantity("R")}, {"title"});
+      {find_quantity("R")}, {"title"});
 
   const ChartPanel& panel = chart.panels[0];
   // Only the second file mixes multipliers.
@@ -183,15 +184,16 @@ TEST(ChartModelTest, PointsCarryPlotsPerSampleOnRequestAndTheRecordedBufferRadiu
   file.set(1, "PLT-MEAN", "INVALID");
   // The record agrees on the first two rows, names another distance for the
   // third and ends before the fourth.
-  const std::vector<RecordedConstraint> record = {{100, SampleType::kOutside, 250.0},
-                                                  {200.00000000001, SampleType::kOutside, 500.0},
-                                                  {350, SampleType::kOutside, 500.0}};
+  const RunRecord record = {{{100, SampleType::kOutside, 250.0},
+                             {200.00000000001, SampleType::kOutside, 500.0},
+                             {350, SampleType::kOutside, 500.0}},
+                            "metres"};
   const ChartSource source = source_of(file, "x_aggr.csv", "", record);
 
   for (const bool plots_per_sample : {false, true}) {
     SCOPED_TRACE(plots_per_sample);
     const Chart chart =
-        build_chart({source}, {&find_quantity("RR")}, {"title", plots_per_sample});
+        build_chart({source}, {find_quantity("RR")}, {"title", plots_per_sample});
     const std::vector<ChartPoint>& points = chart.panels[0].series[0].points;
     ASSERT_EQ(points.size(), 4u);
     EXPECT_EQ(points[0].plots_per_sample, plots_per_sample ? std::optional(3.5) : std::nullopt);
@@ -210,8 +212,8 @@ TEST(ChartModelTest, ARecordOfAnotherSampleTypeGivesNoRadius) {
   testing::AggregatedFile file;
   file.row("INSIDE", "100", 5);
   const Chart chart = build_chart(
-      {source_of(file, "x_aggr.csv", "", {{100, SampleType::kOutside, 250.0}})},
-      {&find_quantity("R")}, {"title"});
+      {source_of(file, "x_aggr.csv", "", {{{100, SampleType::kOutside, 250.0}}, ""})},
+      {find_quantity("R")}, {"title"});
   EXPECT_FALSE(chart.panels[0].series[0].points[0].buffer_radius);
   EXPECT_EQ(chart.notes.size(), 1u);
 }
@@ -241,20 +243,99 @@ TEST(ChartModelTest, MoransIFromTheFilesThatHaveIt) {
   testing::AggregatedFile file(true);
   const std::size_t row = file.row("OUTSIDE", "250", 5);
   file.set(row, "MI-MEAN", "-0.04");
-  const Chart chart = chart_of(file, {&find_quantity("mi")});
+  const Chart chart = chart_of(file, {find_quantity("mi")});
   ASSERT_EQ(chart.panels.size(), 1u);
-  EXPECT_EQ(chart.panels[0].quantity->description, "Moran's I of the residuals");
+  EXPECT_EQ(chart.panels[0].quantity.description, "Moran's I of the residuals");
   ASSERT_EQ(chart.panels[0].series.size(), 1u);
   EXPECT_EQ(chart.panels[0].series[0].points[0].mean, -0.04);
 
   testing::AggregatedFile plain;
   plain.row("OUTSIDE", "250", 5);
   try {
-    chart_of(plain, {&find_quantity("MI")});
+    chart_of(plain, {find_quantity("MI")});
     ADD_FAILURE() << "drew MI from a file without it";
   } catch (const ChartError& error) {
-    EXPECT_STREQ(error.what(), "the file has no column MI-MEAN");
+    EXPECT_STREQ(error.what(),
+                 "test_aggr.csv has no column MI-MEAN; a run with "
+                 "SpatialAutocorrelation/Enable yes writes it");
   }
+}
+
+// A single column is drawn as its value alone; a column of a setting's runs
+// that a file lacks names the setting.
+TEST(ChartModelTest, ASingleColumnIsItsValueAlone) {
+  testing::AggregatedFile file(true);
+  file.add_column("SE_BEST_250", "0.75");
+  const std::size_t row = file.row("OUTSIDE", "100", 5);
+  file.set(row, "MI-P05", "0.125");
+  file.row("OUTSIDE", "200", 5);
+  file.set(1, "SE_BEST_250", "INVALID");
+
+  const Chart chart = chart_of(file, {find_quantity("mi-p05"), find_quantity("SE_BEST_250")});
+
+  const ChartPoint& share = chart.panels[0].series[0].points[0];
+  EXPECT_EQ(share.mean, 0.125);
+  EXPECT_FALSE(share.half_width || share.min || share.max);
+  EXPECT_EQ(chart.panels[0].y_titles.front(), "share of samples with Moran's p < 0.05 (MI-P05)");
+  EXPECT_EQ(chart.panels[1].series[0].points.size(), 1u);
+  EXPECT_EQ(chart.notes, (std::vector<std::string>{
+                             "Left out, INVALID values: SE_BEST_250 at OUTSIDE 200 (line 3)."}));
+  try {
+    chart_of(file, {find_quantity("ORDER_2")});
+    ADD_FAILURE() << "drew a column the file lacks";
+  } catch (const ChartError& error) {
+    EXPECT_STREQ(error.what(), "test_aggr.csv has no column ORDER_2; a run with "
+                               "FunctionalStability/Enable yes writes it");
+  }
+}
+
+TEST(QuantityTest, ColumnNamesAreKnownByTheirForms) {
+  for (const char* name : {"RUNS", "c_mvalue", "FS_OBS", "ORDER_3", "MI-P05", "MI-SDE",
+                           "SE_BEST_2.5", "SE_RR_100", "RR-KON"}) {
+    const std::optional<Quantity> quantity = lookup_quantity(name);
+    ASSERT_TRUE(quantity) << name;
+    EXPECT_TRUE(quantity->single_column) << name;
+  }
+  for (const char* name : {"ORDER_", "ORDER_x", "SE_BEST_", "R-MEDIAN", "results_aggr.csv",
+                           "MI-P10"}) {
+    EXPECT_FALSE(lookup_quantity(name)) << name;
+  }
+  EXPECT_EQ(find_quantity("r-var").description, "variance of correlation R");
+  EXPECT_EQ(find_quantity("SE_BEST_250").description, "how often radius 250 was best");
+}
+
+// The distance axis takes the records' unit, and the sample type when the
+// series names leave it out; radii that are all the same say nothing.
+TEST(ChartModelTest, TheDistanceAxisNamesTheUnitAndLabelledSeriesOfOneTypeNoType) {
+  testing::AggregatedFile file;
+  file.row("OUTSIDE", "100", 5);
+  file.row("OUTSIDE", "200", 5);
+  const RunRecord metres = {{{100, SampleType::kOutside, 0.0}, {200, SampleType::kOutside, 0.0}},
+                            "metres"};
+  const Chart labelled = build_chart(
+      {source_of(file, "a_aggr.csv", "wet", metres), source_of(file, "b_aggr.csv", "dry", metres)},
+      {find_quantity("R")}, {"title"});
+  EXPECT_EQ(labelled.x_titles,
+            (std::vector<std::string>{"OUTSIDE constraint distance (m)", "distance (m)"}));
+  EXPECT_EQ(names(labelled.panels[0]), (std::vector<std::string>{"wet", "dry"}));
+  EXPECT_FALSE(labelled.panels[0].series[0].points[0].buffer_radius);
+
+  RunRecord planar = metres;
+  planar.distance_unit = "units of the coordinates";
+  const Chart mixed = build_chart(
+      {source_of(file, "a_aggr.csv", "", metres), source_of(file, "b_aggr.csv", "", planar)},
+      {find_quantity("R")}, {"title"});
+  EXPECT_EQ(mixed.x_titles.front(), "constraint distance");
+  EXPECT_EQ(mixed.notes, (std::vector<std::string>{
+                             "The distance axis names no unit, the run records' units differ: "
+                             "metres; units of the coordinates."}));
+
+  ChartOptions options{"title"};
+  options.x_title = "distance (km)";
+  options.y_titles = {"r"};
+  const Chart given = build_chart({source_of(file, "a_aggr.csv")}, {find_quantity("R")}, options);
+  EXPECT_EQ(given.x_titles, (std::vector<std::string>{"distance (km)"}));
+  EXPECT_EQ(given.panels[0].y_titles, (std::vector<std::string>{"r"}));
 }
 
 }  // namespace

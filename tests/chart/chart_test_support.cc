@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tinyxml2.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -81,6 +83,7 @@ std::size_t AggregatedFile::row(const std::string& sample_type, const std::strin
     for (const auto& [suffix, value] : kDefaultStatistics) cells[std::string("MI") + suffix] = value;
     cells["MI-P05"] = "0.05";
   }
+  for (const auto& [column, value] : added_) cells[column] = value;
   rows_.push_back(std::move(cells));
   return rows_.size() - 1;
 }
@@ -89,16 +92,27 @@ void AggregatedFile::set(std::size_t row, const std::string& column, const std::
   rows_.at(row).at(column) = text;
 }
 
+void AggregatedFile::add_column(const std::string& column, const std::string& value) {
+  added_.emplace_back(column, value);
+  for (auto& cells : rows_) cells[column] = value;
+}
+
+std::vector<std::string> AggregatedFile::all_columns() const {
+  std::vector<std::string> names = columns(optional_quantities_);
+  for (const auto& [column, value] : added_) names.push_back(column);
+  return names;
+}
+
 std::string AggregatedFile::header() const {
   std::string line;
-  for (const std::string& column : columns(optional_quantities_)) line += column + ",";
+  for (const std::string& column : all_columns()) line += column + ",";
   return line + "\n";
 }
 
 std::string AggregatedFile::text() const {
   std::string text = header();
   for (const auto& cells : rows_) {
-    for (const std::string& column : columns(optional_quantities_)) text += cells.at(column) + ",";
+    for (const std::string& column : all_columns()) text += cells.at(column) + ",";
     text += "\n";
   }
   return text;
@@ -148,6 +162,63 @@ bool gnuplot_available() {
     if (::access(candidate.c_str(), X_OK) == 0) return true;
   }
   return false;
+}
+
+namespace {
+
+// The attributes of element, or of the nearest enclosing element that has them.
+struct Inherited {
+  std::string transform, anchor;
+  double font_size = 0.0;
+};
+
+void collect_svg_texts(const tinyxml2::XMLElement* element, Inherited inherited,
+                       std::vector<SvgText>& texts) {
+  for (; element != nullptr; element = element->NextSiblingElement()) {
+    Inherited here = inherited;
+    if (const char* transform = element->Attribute("transform")) here.transform = transform;
+    if (const char* anchor = element->Attribute("text-anchor")) here.anchor = anchor;
+    if (const char* size = element->Attribute("font-size")) here.font_size = std::atof(size);
+    if (std::string(element->Name()) == "text") {
+      SvgText text;
+      for (const tinyxml2::XMLElement* span = element->FirstChildElement("tspan"); span;
+           span = span->NextSiblingElement("tspan")) {
+        if (span->GetText()) text.text += span->GetText();
+      }
+      if (text.text.empty() && element->GetText()) text.text = element->GetText();
+      text.font_size = here.font_size;
+      text.anchor = here.anchor.empty() ? "start" : here.anchor;
+      std::sscanf(here.transform.c_str(), "translate(%lf,%lf)", &text.x, &text.y);
+      text.vertical = here.transform.find("rotate(270)") != std::string::npos ||
+                      here.transform.find("rotate(-90)") != std::string::npos;
+      texts.push_back(std::move(text));
+      continue;
+    }
+    collect_svg_texts(element->FirstChildElement(), here, texts);
+  }
+}
+
+}  // namespace
+
+std::vector<SvgText> svg_texts(const std::filesystem::path& svg) {
+  tinyxml2::XMLDocument document;
+  std::vector<SvgText> texts;
+  if (document.LoadFile(svg.c_str()) != tinyxml2::XML_SUCCESS) return texts;
+  collect_svg_texts(document.RootElement(), {}, texts);
+  return texts;
+}
+
+TextBox estimated_box(const SvgText& text) {
+  std::size_t characters = 0;
+  for (const char c : text.text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  const double length = 0.6 * text.font_size * static_cast<double>(characters);
+  const double start = text.anchor == "middle" ? -length / 2 : text.anchor == "end" ? -length : 0;
+  const double above = 0.8 * text.font_size, below = 0.2 * text.font_size;
+  if (text.vertical) {
+    // Reading upwards: the text runs up from the anchor, its top to the left.
+    return {text.x - above, text.y - start - length, text.x + below, text.y - start};
+  }
+  return {text.x + start, text.y - above, text.x + start + length, text.y + below};
 }
 
 std::pair<std::uint32_t, std::uint32_t> png_size(const std::filesystem::path& path) {

@@ -33,11 +33,16 @@ class AggregatedFile {
   std::size_t row(const std::string& sample_type, const std::string& distance, int runs,
                   const std::string& multiplier = "1");
   void set(std::size_t row, const std::string& column, const std::string& text);
+  // Adds a column after the others, value in every row, those to come too.
+  void add_column(const std::string& column, const std::string& value);
   std::string header() const;
   std::string text() const;
 
  private:
+  std::vector<std::string> all_columns() const;
+
   bool optional_quantities_;
+  std::vector<std::pair<std::string, std::string>> added_;  // column and value
   std::vector<std::map<std::string, std::string>> rows_;
 };
 
@@ -61,6 +66,30 @@ ProcessResult run_chart_binary(const std::vector<std::string>& arguments,
 
 // Whether an executable gnuplot is on PATH.
 bool gnuplot_available();
+
+// A text of an SVG image as gnuplot writes it: a <text> inside a <g> whose
+// transform places it ("translate(x,y)", maybe "rotate(270)"), with the
+// font size and the anchor that the enclosing elements give.
+struct SvgText {
+  std::string text;
+  double x = 0.0, y = 0.0;  // the anchor on the baseline, y growing downwards
+  double font_size = 0.0;
+  std::string anchor;       // start, middle or end
+  bool vertical = false;    // rotated by a quarter turn, reading upwards
+};
+
+// Every text of an SVG file; empty when it does not parse.
+std::vector<SvgText> svg_texts(const std::filesystem::path& svg);
+
+// A text's box estimated from its font size and its length: 0.6 of the size
+// per character, from 0.8 of the size above the baseline to 0.2 below.
+struct TextBox {
+  double left, top, right, bottom;  // y growing downwards
+  bool overlaps(const TextBox& other) const {
+    return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+  }
+};
+TextBox estimated_box(const SvgText& text);
 
 // Width and height from a PNG file's IHDR chunk; (0, 0) when it is no PNG.
 std::pair<std::uint32_t, std::uint32_t> png_size(const std::filesystem::path& path);

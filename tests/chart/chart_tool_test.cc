@@ -88,15 +88,16 @@ TEST(ChartToolTest, SvgParsesWithOnePanelPerQuantityAndNotesOnWhatWasLeftOut) {
   std::vector<std::string> texts;
   collect_texts(root, texts);
   EXPECT_EQ(count(texts, "Aggregated results of small_aggr.csv"), 1u);
-  EXPECT_EQ(count(texts, "RR: R-square"), 1u);
-  EXPECT_EQ(count(texts, "PLT: plots per sample"), 1u);
-  EXPECT_EQ(count(texts, "R: correlation R"), 1u);
-  EXPECT_EQ(count(texts, "correlation R (mean, 95% interval)"), 1u);
+  // A y title per panel, in the fullest form that fits the panel's height.
   EXPECT_EQ(count(texts, "R-square (mean, 95% interval)"), 1u);
-  EXPECT_EQ(count(texts, "constraint distance C_VALUE"), 3u);
-  // One series name in the key of each panel that has the series.
-  EXPECT_EQ(count(texts, "OUTSIDE"), 3u);
-  EXPECT_EQ(count(texts, "INSIDE"), 3u);
+  EXPECT_EQ(count(texts, "plots per sample"), 1u);
+  EXPECT_EQ(count(texts, "correlation R"), 1u);
+  // One distance axis title under the panels, without a unit when there is
+  // no run record, and one key for the whole figure.
+  EXPECT_EQ(count(texts, "constraint distance"), 1u);
+  EXPECT_EQ(count(texts, "OUTSIDE"), 1u);
+  EXPECT_EQ(count(texts, "INSIDE"), 1u);
+  EXPECT_EQ(count(texts, "95% interval"), 1u);
   EXPECT_EQ(count(texts, "Left out, RUNS 0: OUTSIDE 200 (line 3)."), 1u);
   EXPECT_EQ(count(texts, "Left out, INVALID values: RR-KON at INSIDE 300 (line 4)."), 1u);
 }
@@ -154,8 +155,8 @@ TEST_F(SeveralFilesTest, EachFileIsASeriesNamedByItsBaseNameOrItsLabel) {
 
   const std::vector<std::string> labelled =
       svg_texts(scratch, files, {"R", "RR", "--label", "OUTSIDE run", "--label=INSIDE run"});
-  EXPECT_EQ(count(labelled, "OUTSIDE run: OUTSIDE"), 2u);
-  EXPECT_EQ(count(labelled, "INSIDE run: INSIDE"), 2u);
+  EXPECT_EQ(count(labelled, "OUTSIDE run: OUTSIDE"), 1u);  // in the one key
+  EXPECT_EQ(count(labelled, "INSIDE run: INSIDE"), 1u);
   EXPECT_EQ(count(labelled, "far: OUTSIDE"), 0u);
 }
 
@@ -187,6 +188,51 @@ TEST_F(SeveralFilesTest, TheRunRecordBesideAFileGivesEachPointItsBufferRadius) {
   EXPECT_EQ(count_starting(texts, (scratch.path() / "near_run.json").string() +
                                       " is not a run record the chart can read"),
             1u);
+}
+
+TEST(ChartToolTest, TitlesAreTheGivenOnesAndAnEmptyTitleDrawsNone) {
+  SKIP_WITHOUT_GNUPLOT();
+  const ScratchDirectory scratch;
+  const std::string example = testing::example_file().string();
+  const std::vector<std::string> given =
+      svg_texts(scratch, {}, {example, "R", "F", "--title", "Spruce plots", "--xlabel",
+                              "distance (km)", "--ylabel", "r", "--ylabel=F of the fit"});
+  for (const char* title : {"Spruce plots", "distance (km)", "r", "F of the fit"}) {
+    EXPECT_EQ(count(given, title), 1u) << title;
+  }
+  EXPECT_EQ(count_starting(given, "Aggregated results of"), 0u);
+  const std::vector<std::string> untitled = svg_texts(scratch, {}, {example, "--title="});
+  EXPECT_EQ(count_starting(untitled, "Aggregated results of"), 0u);
+  EXPECT_EQ(count(untitled, "OUTSIDE"), 1u);
+}
+
+TEST(ChartToolTest, EveryColumnOfTheFileIsDrawable) {
+  SKIP_WITHOUT_GNUPLOT();
+  const ScratchDirectory scratch;
+  testing::AggregatedFile file(true);
+  file.add_column("SE_BEST_100", "0.25");
+  file.add_column("SE_BEST_250", "0.75");
+  file.row("OUTSIDE", "100", 20);
+  file.row("OUTSIDE", "200", 20);
+  const std::vector<std::string> texts =
+      svg_texts(scratch, {{"scale_aggr.csv", file.text()}},
+                {"mi-p05", "SE_BEST_250", "RUNS", "R-VAR", "--size", "1000x2400"});
+  // Each y title in the fullest form that fits.
+  for (const char* title : {"share of samples with Moran's p < 0.05 (MI-P05)",
+                            "how often radius 250 was best (SE_BEST_250)",
+                            "samples with a regression (RUNS)", "variance of correlation R (R-VAR)"}) {
+    EXPECT_EQ(count(texts, title), 1u) << title;
+  }
+}
+
+TEST(ChartToolTest, PdfIsDrawnByTheCairoTerminal) {
+  SKIP_WITHOUT_GNUPLOT();
+  const ScratchDirectory scratch;
+  const std::filesystem::path pdf = scratch.path() / "chart.pdf";
+  const ToolRun run = run_tool({testing::example_file().string(), "-o", pdf.string(), "--figure",
+                                "page"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(testing::read_file(pdf).substr(0, 5), "%PDF-");
 }
 
 TEST(ChartToolTest, FileNamesWithCommandsRunNothing) {
@@ -232,6 +278,9 @@ struct Failure {
 TEST(ChartToolTest, ErrorsExplainThemselvesAndSetTheExitStatus) {
   const ScratchDirectory scratch;
   testing::write_file(scratch.path() / "empty_aggr.csv", "");
+  // An aggregated file named like an image, and a link to it.
+  testing::write_file(scratch.path() / "chart.svg", testing::read_file(testing::example_file()));
+  std::filesystem::create_symlink("chart.svg", scratch.path() / "link.png");
   testing::write_file(scratch.path() / "RESULTS_raw.csv",
                       "RUN,DUPLIC,UNIQUE,CONSTR,S_TYPE,C_VALUE,C_MULTIP,C_MVALUE,M,B,#PLOTS,"
                       "SST,SSR,SSE,MSE,F,R-SQUARE,R,P_1,\n");
@@ -252,7 +301,19 @@ TEST(ChartToolTest, ErrorsExplainThemselvesAndSetTheExitStatus) {
       {"no arguments", {}, 2, "no aggregated result file given\nusage: tavio-chart"},
       {"no output", {example}, 2, "no output file given"},
       {"output without value", {example, "-o"}, 2, "option -o needs a value"},
-      {"wrong extension", {example, "-o", "c.jpg"}, 2, "must end in .png or .svg: c.jpg"},
+      {"wrong extension", {example, "-o", "c.jpg"}, 2, "must end in .png, .svg or .pdf: c.jpg"},
+      {"output is the input", {"chart.svg", "-o", "./chart.svg"}, 2,
+       "the output ./chart.svg is the input chart.svg; choose another output file"},
+      {"output is a link to the input", {"chart.svg", "-o", "link.png"}, 2,
+       "the output link.png is the input chart.svg"},
+      {"bad figure width", {example, "-o", "c.png", "--figure", "half"}, 2,
+       "the figure width must be column (8.5 cm) or page (17 cm): half"},
+      {"figure width and size", {example, "-o", "c.png", "--figure=page", "--size", "80x80"}, 2,
+       "give either --figure or --size"},
+      {"y titles not one per panel", {example, "R", "MI-P05", "-o", "c.png", "--ylabel", "R"}, 2,
+       "2 panel(s) but 1 y axis title(s)"},
+      {"a column the file lacks", {example, "MI-P05", "-o", "c.png"}, 1,
+       "has no column MI-P05; a run with SpatialAutocorrelation/Enable yes writes it"},
       {"bad size", {example, "-o", "c.png", "--size", "800by600"}, 2,
        "WIDTHxHEIGHT in pixels"},
       {"size too small", {example, "-o", "c.png", "--size=800x100"}, 2,
@@ -268,6 +329,8 @@ TEST(ChartToolTest, ErrorsExplainThemselvesAndSetTheExitStatus) {
     EXPECT_EQ(run.out, "");
   }
   EXPECT_FALSE(std::filesystem::exists(scratch.path() / "c.png"));
+  EXPECT_EQ(testing::read_file(scratch.path() / "chart.svg"),
+            testing::read_file(testing::example_file()));
 }
 
 TEST(ChartToolTest, MissingOrFailingGnuplotIsReported) {
@@ -298,8 +361,11 @@ TEST(ChartToolTest, HelpPrintsTheUsage) {
   for (const char* option : {"--help", "-h"}) {
     const testing::ProcessResult run = testing::run_chart_binary({option}, scratch.path());
     EXPECT_EQ(run.status, 0) << option;
-    EXPECT_TRUE(run.out.starts_with("usage: tavio-chart RESULTS_aggr.csv... [QUANTITY...] -o"))
+    EXPECT_TRUE(run.out.starts_with("usage: tavio-chart RESULTS_aggr.csv... [QUANTITY|COLUMN...]"))
         << option << "\n" << run.out;
+    for (const char* named : {"MI (Moran's I", "MI-P05", "SE_BEST_250", "--figure", ".pdf"}) {
+      EXPECT_NE(run.out.find(named), std::string::npos) << named;
+    }
     EXPECT_EQ(run.err, "") << option;
   }
 }

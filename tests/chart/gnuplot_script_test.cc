@@ -44,27 +44,33 @@ class GnuplotJobTest : public ::testing::Test {
                         {point(100, 0.5, 0.1, 0.2, 0.9), point(200, 0.4, std::nullopt, 0.1, 0.8)}};
     ChartSeries inside{"INSIDE", {point(50, std::nullopt, std::nullopt, std::nullopt, 0.7)}};
     chart_.title = "Aggregated results of a'b.csv";
-    chart_.panels.push_back({&find_quantity("R"), {outside, inside}});
-    chart_.panels.push_back({&find_quantity("F"), {}});
+    chart_.x_titles = {"constraint distance (m)"};
+    chart_.panels.push_back({find_quantity("R"), {"correlation R"}, {outside, inside}});
+    chart_.panels.push_back({find_quantity("F"), {"F value"}, {}});
     chart_.notes = {"Left out, RUNS 0: OUTSIDE 1600 (line 7)."};
+  }
+
+  GnuplotJob job(ImageFormat format, FigureWidth width = FigureWidth::kScreen,
+                 std::optional<ImageSize> size = std::nullopt) const {
+    return make_gnuplot_job(chart_, lay_out(chart_, page_style(width, size)), format);
   }
 
   Chart chart_;
 };
 
 TEST_F(GnuplotJobTest, DataBlocksHoldOnlyTheValuesThatExist) {
-  const GnuplotJob job = make_gnuplot_job(chart_, ImageFormat::kPng, std::nullopt);
-  EXPECT_EQ(job.data,
+  const GnuplotJob png = job(ImageFormat::kPng);
+  EXPECT_EQ(png.data,
             "# OUTSIDE MEAN KON\n100 0.5 0.10000000000000001\n200 0.40000000000000002 NaN\n\n\n"
             "# OUTSIDE MIN MAX\n100 0.20000000000000001 0.90000000000000002\n"
             "200 0.10000000000000001 0.80000000000000004\n\n\n"
             "# INSIDE MIN MAX\n50 NaN 0.69999999999999996\n\n\n");
-  EXPECT_NE(job.script.find("index 2 using 1:3 with points"), std::string::npos);
-  EXPECT_EQ(job.script.find("index 3"), std::string::npos);
-  EXPECT_NE(job.script.find("'no valid values'"), std::string::npos);  // the empty F panel
+  EXPECT_NE(png.script.find("index 2 using 1:3 with points"), std::string::npos);
+  EXPECT_EQ(png.script.find("index 3"), std::string::npos);
+  EXPECT_NE(png.script.find("'no valid values'"), std::string::npos);  // the empty F panel
 }
 
-TEST_F(GnuplotJobTest, AnnotationsGoBesideTheMeansThatHaveThem) {
+TEST_F(GnuplotJobTest, AnnotationsAreLabelsBesideTheMeansThatHaveThem) {
   std::vector<ChartPoint>& points = chart_.panels[0].series[0].points;
   points[0].plots_per_sample = 3.456;
   points[0].buffer_radius = 250;
@@ -72,34 +78,38 @@ TEST_F(GnuplotJobTest, AnnotationsGoBesideTheMeansThatHaveThem) {
   chart_.panels[0].series[1].points[0].plots_per_sample = 9;  // no mean, so no label
   chart_.panels[0].series[0].name = "a\nlabel";
 
-  const GnuplotJob job = make_gnuplot_job(chart_, ImageFormat::kPng, std::nullopt);
+  const GnuplotJob png = job(ImageFormat::kPng);
 
-  EXPECT_NE(job.data.find("# a?label ANNOTATIONS\n100 0.5 \"3.46 plots, buffer 250\"\n"
-                          "200 0.40000000000000002 \"buffer 1000\"\n\n\n"),
-            std::string::npos)
-      << job.data;
-  EXPECT_EQ(job.data.find("9 plots"), std::string::npos);
-  EXPECT_NE(job.script.find("using 1:2:3 with labels"), std::string::npos);
+  EXPECT_NE(png.script.find("'3.46 plots, buffer 250' at screen"), std::string::npos);
+  EXPECT_NE(png.script.find("'buffer 1000' at screen"), std::string::npos);
+  EXPECT_EQ(png.script.find("9 plots"), std::string::npos);
+  EXPECT_NE(png.data.find("# a?label MEAN KON\n"), std::string::npos);
+  EXPECT_NE(png.script.find("'a?label' at screen"), std::string::npos);  // the key
 }
 
-TEST_F(GnuplotJobTest, ScriptNamesOnlyItsOwnFilesAndQuotesTheTitle) {
-  const GnuplotJob job = make_gnuplot_job(chart_, ImageFormat::kSvg, ImageSize{800, 700});
-  EXPECT_EQ(job.script.rfind("set terminal svg size 800,700 ", 0), 0u);
-  EXPECT_NE(job.script.find("set output 'chart.svg'\n"), std::string::npos);
-  EXPECT_NE(job.script.find("set multiplot title 'Aggregated results of a''b.csv'"),
+TEST_F(GnuplotJobTest, ScriptNamesOnlyItsOwnFilesAndQuotesEveryText) {
+  const GnuplotJob svg = job(ImageFormat::kSvg, FigureWidth::kScreen, ImageSize{800, 700});
+  EXPECT_EQ(svg.script.rfind("set terminal svg size 800,700 ", 0), 0u);
+  EXPECT_NE(svg.script.find("set output 'chart.svg'\n"), std::string::npos);
+  EXPECT_NE(svg.script.find("'Aggregated results of a''b.csv' at screen"), std::string::npos);
+  EXPECT_NE(svg.script.find("'Left out, RUNS 0: OUTSIDE 1600 (line 7).' at screen"),
             std::string::npos);
-  EXPECT_NE(job.script.find("'Left out, RUNS 0: OUTSIDE 1600 (line 7).' at screen"),
-            std::string::npos);
-  EXPECT_EQ(job.script.find('`'), std::string::npos);
-  EXPECT_EQ(job.script.find('"'), std::string::npos);
+  EXPECT_NE(svg.script.find("'correlation R' at screen"), std::string::npos);
+  EXPECT_NE(svg.script.find("'constraint distance (m)' at screen"), std::string::npos);
+  EXPECT_EQ(svg.script.find('`'), std::string::npos);
+  EXPECT_EQ(svg.script.find('"'), std::string::npos);
 }
 
-TEST_F(GnuplotJobTest, DefaultHeightGrowsWithThePanelsAndTooSmallSizesAreRefused) {
-  EXPECT_EQ(make_gnuplot_job(chart_, ImageFormat::kPng, std::nullopt).script.rfind(
-                "set terminal pngcairo size 1000,673 ", 0),
-            0u);  // title 48 + 2 x 300 + one note line 25
-  EXPECT_THROW(make_gnuplot_job(chart_, ImageFormat::kPng, ImageSize{1000, 200}), UsageError);
-  EXPECT_THROW(make_gnuplot_job(chart_, ImageFormat::kPng, ImageSize{300, 2000}), UsageError);
+TEST_F(GnuplotJobTest, EachFormatHasItsTerminalAndTheFigureWidthsTheirSizes) {
+  EXPECT_EQ(job(ImageFormat::kPng).script.rfind("set terminal pngcairo size 1000,", 0), 0u);
+  // 8.5 cm at 300 dpi, 7-point text drawn at 300 dpi; 17 cm as PDF.
+  const GnuplotJob column = job(ImageFormat::kPng, FigureWidth::kColumn);
+  EXPECT_EQ(column.script.rfind("set terminal pngcairo size 1004,", 0), 0u) << column.script;
+  EXPECT_NE(column.script.find(" font 'sans,21.88' "), std::string::npos);
+  EXPECT_EQ(job(ImageFormat::kPdf, FigureWidth::kPage).script.rfind(
+                "set terminal pdfcairo size 6.6929in,", 0),
+            0u);
+  EXPECT_NE(job(ImageFormat::kPdf).script.find("set output 'chart.pdf'\n"), std::string::npos);
 }
 
 }  // namespace

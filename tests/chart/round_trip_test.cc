@@ -68,7 +68,7 @@ TEST_F(RoundTripTest, TheAggregatedFileReadsBackRowForRow) {
   EXPECT_LT(aggregated.column("R-KON"), aggregated.column("R-SDE"));
 
   const Chart chart = build_chart({{"results_aggr.csv", "", aggregated, {}}},
-                                  {&find_quantity("PLT")}, {"title", true});
+                                  {find_quantity("PLT")}, {"title", true});
   ASSERT_EQ(chart.panels[0].series.size(), 1u);
   for (const ChartPoint& point : chart.panels[0].series[0].points) {
     ASSERT_TRUE(point.mean && point.plots_per_sample);
@@ -82,7 +82,7 @@ TEST_F(RoundTripTest, TheRunRecordGivesEveryPointOneOfTheExamplesBufferRadii) {
   const Chart chart = build_chart(
       {{"results_aggr.csv", "", table(),
         parse_run_record(testing::read_file(record), record.string())}},
-      {&find_quantity("R")}, {"title"});
+      {find_quantity("R")}, {"title"});
   EXPECT_TRUE(chart.notes.empty()) << chart.notes.front();
   const std::vector<double> radii = {100, 250, 500, 1000, 2000};  // the predictor file's header
   for (const ChartPoint& point : chart.panels[0].series[0].points) {

@@ -29,14 +29,16 @@ TEST(RunRecordTest, TheRecordSitsBesideTheAggregatedFileUnderTheSameStamp) {
 }
 
 TEST(RunRecordTest, ReadsTheConstraintsAndIgnoresTheRest) {
-  const std::vector<RecordedConstraint> constraints = parse_run_record(
-      R"({"version": "2.3.1", "seed": 7,
+  const RunRecord record = parse_run_record(
+      R"({"version": "2.3.1", "seed": 7, "distance_unit": "metres",
           "constraints": [
             {"distance": 150.5, "sample_type": "OUTSIDE", "buffer_index": 1,
              "buffer_radius": 250, "runs": 20},
             {"distance": 80, "sample_type": "INSIDE"},
             {"distance": 90, "sample_type": "INSIDE", "buffer_radius": null}]})",
       "r.json");
+  EXPECT_EQ(record.distance_unit, "metres");
+  const std::vector<RecordedConstraint>& constraints = record.constraints;
   ASSERT_EQ(constraints.size(), 3u);
   EXPECT_EQ(constraints[0].distance, 150.5);
   EXPECT_EQ(constraints[0].sample_type, SampleType::kOutside);
@@ -44,6 +46,7 @@ TEST(RunRecordTest, ReadsTheConstraintsAndIgnoresTheRest) {
   EXPECT_EQ(constraints[1].sample_type, SampleType::kInside);
   EXPECT_FALSE(constraints[1].buffer_radius);  // Plot-Plot data has no buffers
   EXPECT_FALSE(constraints[2].buffer_radius);
+  EXPECT_EQ(parse_run_record(R"({"constraints": []})", "r.json").distance_unit, "");
 }
 
 TEST(RunRecordTest, WhatIsNoRecordIsRefusedWithTheReason) {

@@ -88,9 +88,9 @@ std::string ConfigurationText::text() const {
          "</Configuration>"
          "<PlotSet><Type>" + type + "</Type>" +
          (coordinates.empty() ? "" : "<Coordinates>" + coordinates + "</Coordinates>") +
-         "<InputFiles>" + input_files +
+         plot_set_settings + "<InputFiles>" + input_files +
          "</InputFiles><OutputFiles><BaseName>" + base_name + "</BaseName><TimeStamp>" +
-         time_stamp + "</TimeStamp></OutputFiles><Constraints><Multiplier>1</Multiplier>"
+         time_stamp + "</TimeStamp>" + output_settings + "</OutputFiles><Constraints><Multiplier>1</Multiplier>"
          "<SampleType>" + sample_type + "</SampleType><Distance>" + distances +
          "</Distance></Constraints></PlotSet></Tavio>";
 }

@@ -46,12 +46,17 @@ struct ConfigurationText {
   std::string further_settings;
   std::string type = "Plot-Buffer";
   std::string coordinates;  // empty: no Coordinates element
+  // Elements placed after Coordinates in PlotSet, such as <Pairing>; none
+  // by default.
+  std::string plot_set_settings;
   std::string input_files =
       "<Plot_Distances>matrix.csv</Plot_Distances>"
       "<Predictor_Variables>predictors.csv</Predictor_Variables>"
       "<Response_Variables>responses.csv</Response_Variables>";
   std::string base_name = "out";
   std::string time_stamp = "no";
+  // Elements placed after TimeStamp in OutputFiles; none by default.
+  std::string output_settings;
   std::string sample_type = "outside";
   std::string distances = "<Value>15</Value><Value>30</Value>";
 

@@ -157,6 +157,7 @@ TEST_F(RunRecord, AFailedRunSaysHowItEnded) {
   EXPECT_TRUE(error.starts_with("TavioException: ")) << error;
   EXPECT_NE(result.console.find("ERROR ["), std::string::npos);
   EXPECT_NE(result.console.find(error), std::string::npos) << "the ERROR line's text";
+  EXPECT_TRUE(r["error_detail"].is_null()) << "the sampler's fault has no detail";
   EXPECT_EQ(r["constraints"].size(), 0u) << "the first constraint did not end";
   EXPECT_EQ(r["configuration"]["sha256"], sha256sum(directory_.path("run.xml")));
 }

@@ -251,6 +251,8 @@ std::vector<GetterCase> getter_cases() {
       {"getLogLevel", with_log_level("DEBUG"), "DEBUG"},
       {"getLogLevel", with_log_level("info"), "INFO"},
       {"getLogLevel", with_log_level("ERROR"), "ERROR"},
+      {"getLogLevel", with_log_level("error"), "ERROR"},
+      {"getLogLevel", with_log_level("debug"), "DEBUG"},
       {"getLogLevel", with_log_level("Info"), invalid("getLogLevel", "Log_Level")},
       {"getLogLevel", with_log_level("WARNING"), invalid("getLogLevel", "Log_Level")},
       {"getLogLevel", with_log_level(""), no_value("getLogLevel", "Log_Level")},

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -43,6 +45,25 @@ TEST(IdTable, FilesAndFindsAsAMapOfStrings) {
     }
   }
   EXPECT_FALSE(IdTable().find("anything", [](std::uint32_t) { return std::string_view(); }));
+}
+
+// The table never fills: a look-up of an absent id ends at an empty slot
+// at every size, and filing many distinct ids stays linear.
+TEST(IdTable, KeepsRoomForTheLookupOfAnAbsentIdAndGrowsInLinearTime) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 200000; ++i) ids.push_back("p" + std::to_string(i));
+  const auto idOf = [&](std::uint32_t number) -> std::string_view { return ids[number]; };
+  IdTable table;
+  const auto start = std::chrono::steady_clock::now();
+  for (std::uint32_t n = 0; n < ids.size(); ++n) {
+    table.tryEmplace(ids[n], n, n, idOf);
+    if (n < 64) {
+      ASSERT_FALSE(table.find("absent", idOf).has_value()) << n;
+    }
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(table.find("absent", idOf).has_value());
+  EXPECT_EQ(table.find("p199999", idOf), std::optional<std::uint32_t>(199999));
 }
 
 }  // namespace

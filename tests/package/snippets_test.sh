@@ -58,7 +58,7 @@ fi
 "${interpreter[@]}" <snippet
 if [ "$language" = r ] && [ ! -s r_mean.png ]; then echo "the snippet drew no r_mean.png"; exit 1; fi
 if [ "$language" = chart ]; then
-  for image in chart.png chart.svg both.png rr.png; do
+  for image in chart.png chart.svg both.png rr.png figure.pdf; do
     [ -s "$image" ] || { echo "the chart commands drew no $image"; exit 1; }
   done
 fi

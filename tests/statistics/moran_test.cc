@@ -182,6 +182,10 @@ TEST(MoranTest, SamplesWithoutAStatistic) {
       {"constant residuals", x, {7, 7, 7, 7, 7}, line, MoranOutcome::kZeroResidualVariance},
       {"a response on the line", x, {0.3, 0.5, 0.7, 0.9, 1.1}, line,
        MoranOutcome::kZeroResidualVariance},
+      // Residuals at rounding level are judged against the responses'
+      // magnitude, whatever their sign.
+      {"negative responses on the line", x, {-100.3, -100.5, -100.7, -100.9, -101.1}, line,
+       MoranOutcome::kZeroResidualVariance},
       {"a constant predictor", {2, 2, 2, 2, 2}, y, line, MoranOutcome::kConstantPredictor},
   };
   for (const Case& c : cases) {
