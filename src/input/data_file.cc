@@ -155,14 +155,17 @@ void TextAfterNumbers::merge(const TextAfterNumbers& other) {
   fields_ = fields + other.fields_;
 }
 
-void TextAfterNumbers::warn(std::string_view operation, std::string_view path) const {
+void TextAfterNumbers::warn(std::string_view operation, std::string_view path,
+                            ValuePlace place) const {
   if (fields_ == 0) return;
   std::string value;
   append_general(value, first_value_);
+  const bool line = place == ValuePlace::kLine;
   Logging::warning("InputReader::", operation, "(", path, ") ", fields_,
                    fields_ == 1 ? " number goes" : " numbers go",
-                   " on with other text, the first of them '", first_field_, "' in line ",
-                   first_line_ + 1, ", read as ", value,
+                   " on with other text, the first of them '", first_field_,
+                   line ? "' in line " : "' in feature ", first_line_ + (line ? 1 : 0),
+                   ", read as ", value,
                    "; write numbers with digits, a point and an exponent only (1000, 12.5, 1.2e3)");
 }
 

@@ -255,6 +255,33 @@ std::vector<MessageCase> message_cases() {
        {warning("InputReader::create_plots_and_variables(pp_predictors.csv) 1 number goes on "
                 "with other text, the first of them '5.5.5' in line 2, read as 5.5" +
                 kNumberForm)}},
+      // A layer's text field is read as a data file's value, with the same
+      // warning; its place is the feature.
+      {"layer_value_followed_by_text",
+       [](ConfigurationText& c, const ScratchDirectory& d) {
+         const auto layer = [](const std::string& second_value) {
+           const auto feature = [](const std::string& id, const std::string& x,
+                                   const std::string& value) {
+             return R"({"type":"Feature","properties":{"id":")" + id + R"(","v":)" + value +
+                    R"(},"geometry":{"type":"Point","coordinates":[)" + x + ",52.1]}}";
+           };
+           return R"({"type":"FeatureCollection","features":[)" + feature("A", "5.1", "\"1\"") +
+                  "," + feature("B", "5.2", second_value) + "," +
+                  feature("C", "5.3", "\"3\"") + "]}";
+         };
+         c.type = "Plot-Plot";
+         c.input_files =
+             "<Predictor_Layer><File>predictors.geojson</File><Id_Field>id</Id_Field>"
+             "<Value_Field>v</Value_Field></Predictor_Layer>"
+             "<Response_Layer><File>responses.geojson</File><Id_Field>id</Id_Field>"
+             "<Value_Field>v</Value_Field></Response_Layer>";
+         d.write("predictors.geojson", layer("\"2,5\""));
+         d.write("responses.geojson", layer("\"2.5\""));
+       },
+       0,
+       {warning("InputReader::read_layer(predictors.geojson) 1 number goes on with other text, "
+                "the first of them '2,5' in feature 1, read as 2" +
+                kNumberForm)}},
       // Moran's I needs the regressions.
       {"moran_without_statistics",
        [](ConfigurationText& c, const ScratchDirectory&) {
