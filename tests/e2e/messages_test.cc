@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <vector>
@@ -393,6 +394,28 @@ TEST(SummariesOfNothing, AreInvalidInExactlyTheirColumns) {
         EXPECT_EQ(value == "INVALID", invalid) << quantity << summary << " is " << value;
       }
     }
+  }
+}
+
+// The record lists the settings the run read: neither an element it does
+// not know nor one it did not need.
+TEST(RunRecordSettings, AreOnlyThoseTheRunRead) {
+  ScratchDirectory directory;
+  write_three_plot_buffer_set(directory);
+  ConfigurationText configuration;
+  configuration.functional_stability = "no";  // Maximum_Order is not read
+  configuration.further_settings = "<RandomSeed>2024</RandomSeed>";
+  configuration.distances = "<Value>100</Value>";
+  directory.write("run.xml", configuration.text());
+  ASSERT_EQ(run_in(directory.path(), {"run.xml"}).exit_status, 0);
+  const nlohmann::json settings =
+      nlohmann::json::parse(directory.read("out_run.json"))["configuration"]["settings"];
+  EXPECT_EQ(settings["Configuration/Random_Seed"], "7");
+  EXPECT_EQ(settings["Configuration/FunctionalStability/Enable"], "no");
+  EXPECT_EQ(settings["PlotSet/Constraints/Distance"], nlohmann::json::array({"100"}));
+  for (const char* unread : {"Configuration/RandomSeed", "Configuration/FunctionalStability/Maximum_Order",
+                             "Configuration/FunctionalStability/Percentage_Of_Runs"}) {
+    EXPECT_FALSE(settings.contains(unread)) << unread << " in " << settings.dump();
   }
 }
 
