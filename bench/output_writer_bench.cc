@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/console.h"
+#include "cli/stop_signals.h"
 #include "model/constraint.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
@@ -57,7 +58,8 @@ int main() {
 
   std::istringstream answers("y y");
   std::ostringstream console;
-  ConsoleQuestions questions(answers, console, AnswerSource::kStream);
+  const StopSignals signals;
+  ConsoleQuestions questions(answers, console, signals, AnswerSource::kStream);
   RunSettings settings;
   settings.plot_set_type = PlotSetType::kPlotBuffer;
   settings.sampler = {.maximum_plots = 100, .duplicates_allowed = false, .unique_enforce = false};

@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "base/file_fault.h"
-
 namespace tavio {
 
 namespace {
@@ -55,16 +53,6 @@ void FileLogSink::open(bool truncate) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (truncate ? O_TRUNC : 0),
                0666);
-  open_error_ = fd_ < 0 ? errno : 0;
-}
-
-void FileLogSink::report_unwritable(int error) {
-  if (unwritable_reported_ || console_ == nullptr) return;
-  unwritable_reported_ = true;
-  *console_ << "\nWARNING " << Logger::current().stamp() << "Logging::write() the log '" << name_
-            << "' cannot be written, so the trace of this run is lost; "
-            << file_fault_detail(name_, error) << '\n'
-            << std::flush;
 }
 
 bool FileLogSink::restart() {
@@ -76,15 +64,11 @@ bool FileLogSink::restart() {
 }
 
 void FileLogSink::writeLog(std::string_view text) {
-  // A write error drops the rest of the text, and is reported once.
-  if (fd_ < 0 && !text.empty()) report_unwritable(open_error_);
+  // A write error drops the rest of the text.
   while (fd_ >= 0 && !text.empty()) {
     const ssize_t written = ::write(fd_, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      report_unwritable(written < 0 ? errno : ENOSPC);
-      return;
-    }
+    if (written <= 0) return;
     text.remove_prefix(static_cast<std::size_t>(written));
   }
 }

@@ -51,9 +51,7 @@ class LogSink {
 
 // The log file, opened for appending: each line reaches the file in one
 // write(2) call, with no stream buffer between, so it is flushed as written.
-// Console lines go to `console` when given; so does, once, a WARNING line
-// when the log cannot be opened or written (a full disk, a read-only
-// directory), since nothing else would tell that the trace is lost.
+// Console lines go to `console` when given.
 class FileLogSink final : public LogSink {
  public:
   // A log larger than this many bytes is restarted empty by restart().
@@ -74,14 +72,10 @@ class FileLogSink final : public LogSink {
 
  private:
   void open(bool truncate);
-  // The WARNING line on the console for a log that cannot be written, once.
-  void report_unwritable(int error);
 
   std::string name_;
   std::ostream* console_;
   int fd_ = -1;
-  int open_error_ = 0;
-  bool unwritable_reported_ = false;
 };
 
 // A run's log: the level, the lines held at the start of a run, and the

@@ -44,6 +44,9 @@ class RunControl {
   // Asked after every iteration (and between start-up steps); true ends the
   // run, after the iteration's lines are handed on, with RunCancelled.
   virtual bool cancelRequested() { return false; }
+  // The name of the signal that asked the stop ("SIGINT"), for the run
+  // record; "" when the stop was asked otherwise.
+  virtual std::string cancelSignal() const { return {}; }
 };
 
 // Thrown by a run that its RunControl asked to stop; what() names why.

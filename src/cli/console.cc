@@ -23,18 +23,22 @@ bool ConsoleQuestions::goOnWithoutOutput() {
 }
 
 char ConsoleQuestions::read_answer() {
+  char answer = ' ';
   if (source_ == AnswerSource::kTerminal) {
     // An empty line (Enter alone) is no answer yet; the next line is read.
     std::string line;
-    while (std::getline(in_, line)) {
+    while (answer == ' ' && std::getline(in_, line)) {
       const std::size_t first = line.find_first_not_of(" \t\r\f\v");
-      if (first != std::string::npos) return line[first];
+      if (first != std::string::npos) answer = line[first];
     }
-    return ' ';
+  } else {
+    in_ >> std::ws;
+    const auto character = in_.get();
+    if (character != std::istream::traits_type::eof()) answer = static_cast<char>(character);
   }
-  in_ >> std::ws;
-  const auto answer = in_.get();
-  return answer == std::istream::traits_type::eof() ? ' ' : static_cast<char>(answer);
+  // A stop signal breaks the wait for the answer.
+  if (signals_.received() != 0) throw RunCancelled("the run was cancelled");
+  return answer;
 }
 
 std::string ConsoleQuestions::refusalDetail() const {
@@ -60,6 +64,7 @@ void ConsoleProgress::constraintStarted(std::size_t /*number*/, const std::strin
 // The dot of an iteration comes before it, so it is written once the one
 // before is done.
 void ConsoleProgress::progress(const RunProgress& where) {
+  if (after_iteration_ && where.iteration > 0) after_iteration_(where);
   const std::uint32_t next = where.iteration + 1;
   if (next <= where.iterations && dots_->dotBefore(static_cast<std::uint16_t>(next))) {
     out_ << '.' << std::flush;
@@ -67,5 +72,17 @@ void ConsoleProgress::progress(const RunProgress& where) {
 }
 
 void ConsoleProgress::constraintFinished() { out_ << '\n' << std::flush; }
+
+ResultSink& ResultFiles::open(const RunSettings& settings, std::size_t /*constraint_count*/,
+                              std::vector<RunFile> inputs) {
+  log_.open(inputs);
+  inputs.push_back(log_.asRunFile());
+  writer_ = std::make_unique<OutputWriter>(settings, std::move(inputs), std::move(plots_),
+                                           questions_, console_);
+  const OutputWriter& w = *writer_;
+  signals_.cutOnSecondSignal({w.getRawFileName(), w.getAggregatedFileName(),
+                              w.getMoranFileName(), w.getScaleFileName(), w.getPlotsFileName()});
+  return *writer_;
+}
 
 }  // namespace tavio

@@ -5,6 +5,7 @@
 #define TAVIO_CLI_CONSOLE_H_
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -15,6 +16,8 @@
 
 #include "base/progress.h"
 #include "base/run_control.h"
+#include "cli/run_log_file.h"
+#include "cli/stop_signals.h"
 #include "observers/plot_observer.h"
 #include "output/output_writer.h"
 #include "run_control/controller.h"
@@ -28,11 +31,13 @@ enum class AnswerSource { kTerminal, kStream };
 // Asks on the console; only an answer starting with y or Y overwrites (to go
 // on without output, anything but n). From a stream an answer is one
 // character; at a terminal it is the whole line, so that "yes" and Enter
-// answer one question, and its first non-blank character decides.
+// answer one question, and its first non-blank character decides. A stop
+// signal that comes while a question waits ends the run with RunCancelled.
 class ConsoleQuestions final : public ResultFileQuestions {
  public:
-  ConsoleQuestions(std::istream& in, std::ostream& out, AnswerSource source)
-      : in_(in), out_(out), source_(source) {}
+  ConsoleQuestions(std::istream& in, std::ostream& out, const StopSignals& signals,
+                   AnswerSource source)
+      : in_(in), out_(out), signals_(signals), source_(source) {}
 
   bool mayOverwrite(const std::string& file_name) override;
   bool goOnWithoutOutput() override;
@@ -50,14 +55,19 @@ class ConsoleQuestions final : public ResultFileQuestions {
 
   std::istream& in_;
   std::ostream& out_;
+  const StopSignals& signals_;
   AnswerSource source_;
 };
 
 // A dot per start-up step, "Processing constraint: " and the dots of every
-// constraint, a line end after it.
+// constraint, a line end after it; the run stops when a stop signal came.
 class ConsoleProgress final : public RunControl {
  public:
-  explicit ConsoleProgress(std::ostream& out) : out_(out) {}
+  // `after_iteration`, when given, is called after every iteration (a test
+  // raises a fault inside a run through it).
+  ConsoleProgress(std::ostream& out, const StopSignals& signals,
+                  std::function<void(const RunProgress&)> after_iteration = {})
+      : out_(out), signals_(signals), after_iteration_(std::move(after_iteration)) {}
 
   void startupStep() override;
   void runStarted() override;
@@ -65,33 +75,38 @@ class ConsoleProgress final : public RunControl {
                          std::uint32_t iterations) override;
   void progress(const RunProgress& where) override;
   void constraintFinished() override;
+  bool cancelRequested() override { return signals_.received() != 0; }
+  std::string cancelSignal() const override { return signals_.name(); }
 
  private:
   std::ostream& out_;
+  const StopSignals& signals_;
+  std::function<void(const RunProgress&)> after_iteration_;
   std::optional<ProgressDots> dots_;
 };
 
-// The program's result sink: the CSV files, opened by the controller.
+// The program's result sink: the CSV files, opened by the controller. The
+// log is opened first, once the inputs are known, and no result may be it;
+// a second stop signal cuts the files opened.
 class ResultFiles final : public SinkOpener {
  public:
-  ResultFiles(ResultFileQuestions& questions, std::ostream& console)
-      : questions_(questions), console_(console) {}
+  ResultFiles(ResultFileQuestions& questions, std::ostream& console, RunLogFile& log,
+              StopSignals& signals)
+      : questions_(questions), console_(console), log_(log), signals_(signals) {}
 
   void reserve(const RunSettings& settings, std::size_t constraint_count) override {
     plots_ = OutputWriter::makePlotObserver(settings, constraint_count, console_);
   }
-  ResultSink& open(const RunSettings& settings, std::size_t /*constraint_count*/,
-                   std::vector<RunFile> inputs) override {
-    writer_ = std::make_unique<OutputWriter>(settings, std::move(inputs), std::move(plots_),
-                                             questions_, console_);
-    return *writer_;
-  }
+  ResultSink& open(const RunSettings& settings, std::size_t constraint_count,
+                   std::vector<RunFile> inputs) override;
   // The writer; only after open.
   OutputWriter& writer() const { return *writer_; }
 
  private:
   ResultFileQuestions& questions_;
   std::ostream& console_;
+  RunLogFile& log_;
+  StopSignals& signals_;
   std::unique_ptr<PlotObserver> plots_;
   std::unique_ptr<OutputWriter> writer_;
 };

@@ -15,6 +15,8 @@
 #include "base/logging.h"
 #include "base/tavio_exception.h"
 #include "cli/console.h"
+#include "cli/run_log_file.h"
+#include "cli/stop_signals.h"
 #include "output/output_writer.h"
 #include "run_control/controller.h"
 
@@ -66,28 +68,29 @@ void report_independence(std::ostream& out, std::optional<double> distance) {
 
 }  // namespace
 
-int run_program(int argc, const char* const* argv) {
+int run_program(int argc, const char* const* argv) { return run_program(argc, argv, {}); }
+
+int run_program(int argc, const char* const* argv, const TestHooks& hooks) {
   if (argc == 2 && print_option(argv[1])) return 0;
   std::optional<std::string> configuration_path;
   if (argc == 2) configuration_path = argv[1];
-  FileLogSink log_file(std::string(Logging::kDefaultLogFile), &std::cout);
+  StopSignals signals;
+  RunLogFile log_file(std::string(Logging::kDefaultLogFile),
+                      configuration_path.value_or(std::string(Controller::kDefaultConfiguration)),
+                      &std::cout);
   Logger logger(&log_file);
   const Logger::Scope log_scope(logger);
   try {
-    if (!log_file.restart()) {
-      Logging::error("Logging::set_destination(", Logging::kDefaultLogFile,
-                     ") cannot access logfile for rotation!");
-    }
     std::cout << "Tavio " TAVIO_VERSION " -- distance-constrained sampling of spatial plot data\n"
               << std::flush;
     ConsoleQuestions questions(
-        std::cin, std::cout,
+        std::cin, std::cout, signals,
         ::isatty(STDIN_FILENO) == 1 ? AnswerSource::kTerminal : AnswerSource::kStream);
-    ConsoleProgress progress(std::cout);
+    ConsoleProgress progress(std::cout, signals, hooks.after_iteration);
     // The files outlive the controller; leaving this scope, also by an
     // exception, closes the result streams so that every line written so
     // far is in its file before the fault is reported.
-    ResultFiles files(questions, std::cout);
+    ResultFiles files(questions, std::cout, log_file, signals);
     Controller controller(configuration_path, files, &progress);
     controller.setCommandLine(std::vector<std::string>(argv, argv + argc));
     controller.run();
@@ -101,10 +104,19 @@ int run_program(int argc, const char* const* argv) {
     Logging::error(fault.what());
     if (!fault.detail().empty()) Logging::detail(fault.detail());
     return 1;
+  } catch (const RunCancelled&) {
+    Logging::error("Tavio interrupted by signal ", signals.name());
+    return 128 + signals.received();
   } catch (const ReportedOutOfMemory&) {
     return 1;
   } catch (const std::bad_alloc&) {
-    Logging::error("Tavio ran out of memory; the run was stopped.");
+    Logging::error(Controller::kOutOfMemoryText);
+    return 1;
+  } catch (const std::exception& fault) {
+    Logging::error(Controller::unexpected_fault_text(fault.what()));
+    return 1;
+  } catch (...) {
+    Logging::error(Controller::unexpected_fault_text("unknown exception"));
     return 1;
   }
   return 0;

@@ -648,6 +648,11 @@ ConstraintList& InputReader::getConstraints() {
       throw TavioException("InputReader::getConstraints() no value for Distance constraint");
     }
     if (const std::optional<double> distance = decimal_setting(*text, value->Name())) {
+      if (!std::isfinite(*distance * multiplier)) {
+        throw TavioException("InputReader::getConstraints() the Multiplier ",
+                             child_text(*constraints, kMultiplier), " times the distance ", *text,
+                             " is not a finite number!");
+      }
       list->add(
           std::make_unique<DistanceConstraint>("DISTANCE", *distance, multiplier, sample_type));
     } else {

@@ -17,6 +17,7 @@
 namespace tavio {
 
 class NeighbourQueries;
+class PairExclusionIndex;
 class PlotSelection;
 
 class ExclusionSource {
@@ -49,6 +50,13 @@ class ExclusionSource {
   // The source's answers to the questions of a lazy walk, when it can give
   // them from the plots near a taken plot; nullptr otherwise.
   virtual const NeighbourQueries* neighbourQueries() const { return nullptr; }
+
+  // The bit rows that exclude() applies for `d` on `side`, when the source
+  // keeps its exclusions so, for a walk that applies them itself; nullptr
+  // otherwise. Valid until the source is asked for another d or side.
+  virtual const PairExclusionIndex* exclusionRows(double /*d*/, SampleType /*side*/) {
+    return nullptr;
+  }
 };
 
 // True when a pair at `distance` lies on the excluded side of threshold d:

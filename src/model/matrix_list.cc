@@ -24,11 +24,15 @@ void MatrixList::exclude(std::size_t taken_index, double d, SampleType side,
                          PlotSelection& selection) {
   const std::uint32_t group = groups_.groupOf(taken_index);
   if (group == PlotGroups::kNoGroup) return;
+  selection.deselectAll(exclusionRows(d, side)->row(group));
+}
+
+const PairExclusionIndex* MatrixList::exclusionRows(double d, SampleType side) {
   if (!index_ || !index_->answers(d, side)) {
     index_.reset();  // frees the old rows before the new ones are built
     index_ = std::make_unique<PairExclusionIndex>(triangle_, groups_, d, side, usableCores());
   }
-  selection.deselectAll(index_->row(group));
+  return index_.get();
 }
 
 double MatrixList::distance(std::size_t first, std::size_t second) const {

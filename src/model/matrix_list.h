@@ -32,6 +32,7 @@ class MatrixList final : public ExclusionSource {
 
   void exclude(std::size_t taken_index, double d, SampleType side,
                PlotSelection& selection) override;
+  const PairExclusionIndex* exclusionRows(double d, SampleType side) override;
   // NaN for a plot number at or beyond the plots, or twice the same.
   double distance(std::size_t first, std::size_t second) const override;
 

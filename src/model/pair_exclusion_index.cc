@@ -29,11 +29,12 @@ PairExclusionIndex::PairExclusionIndex(std::span<const DistancePair> pairs,
     : d_(d),
       side_(side),
       words_per_row_(PlotSelection::wordsFor(plot_count)),
-      bits_(groups.count() * words_per_row_, 0) {
+      bits_((groups.count() + 1) * words_per_row_, 0) {
   for (const DistancePair& pair : pairs) {
     if (pair.first == DistancePair::kNoPlot || pair.second == DistancePair::kNoPlot) continue;
     if (onExcludedSide(pair.distance, d, side)) markPair(groups, pair.first, pair.second);
   }
+  mapPlots(groups, plot_count);
 }
 
 PairExclusionIndex::PairExclusionIndex(const DistanceTriangle& triangle, const PlotGroups& groups,
@@ -41,7 +42,8 @@ PairExclusionIndex::PairExclusionIndex(const DistanceTriangle& triangle, const P
     : d_(d),
       side_(side),
       words_per_row_(PlotSelection::wordsFor(triangle.plots())),
-      bits_(groups.count() * words_per_row_, 0) {
+      bits_((groups.count() + 1) * words_per_row_, 0) {
+  mapPlots(groups, triangle.plots());
   if (eachPlotItsOwnGroup(triangle, groups)) {
     buildSingletonRows(triangle, threads);
     return;
@@ -53,6 +55,14 @@ PairExclusionIndex::PairExclusionIndex(const DistanceTriangle& triangle, const P
       markPair(groups, static_cast<std::uint32_t>(first),
                static_cast<std::uint32_t>(first + 1 + i));
     }
+  }
+}
+
+void PairExclusionIndex::mapPlots(const PlotGroups& groups, std::size_t plot_count) {
+  plot_rows_.resize(plot_count);
+  for (std::size_t plot = 0; plot < plot_count; ++plot) {
+    const std::uint32_t group = groups.groupOf(plot);
+    plot_rows_[plot] = (group == PlotGroups::kNoGroup ? groups.count() : group) * words_per_row_;
   }
 }
 

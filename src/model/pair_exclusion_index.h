@@ -55,8 +55,16 @@ class PairExclusionIndex {
   std::span<const std::uint64_t> row(std::uint32_t group) const {
     return std::span(bits_).subspan(group * words_per_row_, words_per_row_);
   }
+  // The same by the taken plot's stable number (below the plot count of the
+  // index): its group's row, or an empty row for a plot in no group. The
+  // rows have PlotSelection::wordsFor(plot count) words.
+  const std::uint64_t* plotRow(std::uint32_t plot) const { return &bits_[plot_rows_[plot]]; }
+  std::size_t words() const { return words_per_row_; }
 
  private:
+  // Points every plot at its group's row, an unknown one at the empty row
+  // after the groups' rows.
+  void mapPlots(const PlotGroups& groups, std::size_t plot_count);
   // Marks what a pair of plots on the excluded side deselects.
   void markPair(const PlotGroups& groups, std::uint32_t first, std::uint32_t second);
   void mark(std::uint32_t group, std::uint32_t plot) {
@@ -72,6 +80,8 @@ class PairExclusionIndex {
   SampleType side_;
   std::size_t words_per_row_;
   std::vector<std::uint64_t> bits_;
+  // Where each plot's row starts in bits_.
+  std::vector<std::size_t> plot_rows_;
 };
 
 }  // namespace tavio

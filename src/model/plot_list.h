@@ -92,6 +92,9 @@ class PlotList {
   // flag or the order changed since the last time, and from the remembered
   // stable numbers when only the selection did.
   const std::vector<const Plot*>& selectedPlots() const;
+  // The stable numbers of the selected plots in the current order, on the
+  // same terms.
+  const std::vector<std::uint32_t>& selectedIndices() const { return selectedNumbers(); }
 
   // The first plot in the current order whose id is `id`, or nullptr.
   Plot* findById(std::string_view id) const;

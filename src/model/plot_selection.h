@@ -51,6 +51,10 @@ class PlotSelection {
   std::span<const std::uint64_t> words() const { return words_; }
   // Deselects every plot whose bit is set in `mask` (wordsFor(size()) words).
   void deselectAll(std::span<const std::uint64_t> mask);
+  // The same for a mask of wordsFor(size()) words, in the one pass over the
+  // words that also tells whether any plot is left selected, or how many.
+  bool deselectAllAndTellAny(const std::uint64_t* mask);
+  std::size_t deselectAllAndCount(const std::uint64_t* mask);
 
   // Calls f(i) for every selected plot in increasing order. f may deselect
   // the plot it is called for.

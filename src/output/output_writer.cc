@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/output_writer.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include "output/complete_lines.h"
 #include "output/moran_records.h"
 #include "output/scale_records.h"
+#include "output/whole_file.h"
 #include "statistics/anova_data.h"
 #include "statistics/regression_data.h"
 #include "statistics/scale_fit.h"
@@ -150,8 +152,6 @@ OutputWriter::OutputWriter(const RunSettings& settings, std::vector<RunFile> inp
 }
 
 OutputWriter::~OutputWriter() {
-  // A record left open was never written; what it holds so far is kept.
-  close_stream(run_record_);
   const std::string unwritten = close_streams();
   if (!unwritten.empty()) {
     Logging::error("OutputWriter::~OutputWriter() '", unwritten, "' could not be written!");
@@ -177,6 +177,7 @@ void OutputWriter::init_outputfile_names() {
   if (write_plots_layer_) samples_layer_file_name_ = base_name_ + "_samples" + stamp + ".gpkg";
   if (statistics_ || write_plots_ || write_plots_layer_) {
     run_record_file_name_ = base_name_ + "_run" + stamp + std::string(kJsonSuffix);
+    lock_file_name_ = base_name_ + "_run" + stamp + ".lock";
   }
   Logging::debug("OutputWriter::init_outputfile_names() DONE.");
 }
@@ -190,28 +191,35 @@ void OutputWriter::init_output_streams() {
   std::vector<RunFile> results;
   for (const auto& [stream, file] : files) results.push_back(file);
   // The run record belongs to the result files: checked and replaced with
-  // them, but without a question of its own.
-  // The GeoPackage is written under another name and renamed, so only an
-  // existing one is opened in the writing check.
+  // them, but without a question of its own, and written whole by renaming.
+  // The GeoPackage is also written under another name and renamed: it is
+  // checked and asked for like the files, and only an existing one is
+  // opened in the writing check.
+  std::vector<RunFile> questioned = results;
   std::vector<RunFile> writable = results;
   if (write_plots_layer_) {
     const RunFile samples{"samples layer", samples_layer_file_name_};
-    results.push_back(samples);
+    questioned.push_back(samples);
     if (::access(samples.path.c_str(), F_OK) == 0) writable.push_back(samples);
   }
-  std::vector<RunFile> checked = results;
+  std::vector<RunFile> checked = questioned;
   if (!run_record_file_name_.empty()) {
-    files.push_back({&run_record_, {"run record", run_record_file_name_}});
-    checked.push_back(files.back().second);
-    writable.push_back(files.back().second);
+    checked.push_back({"run record", run_record_file_name_});
+    writable.push_back(checked.back());
   }
   // Nothing is asked while a result would destroy an input or could block
-  // the run; then every question comes, and every file is checked, before
-  // the first one is truncated, so that a refusal or a file that cannot be
-  // written leaves all of them as they were.
+  // the run, or while another run writes the same files; then every
+  // question comes, and every file is checked, before the first one is
+  // truncated, so that a refusal or a file that cannot be written leaves
+  // all of them as they were.
   refuse_inputs_as_results(checked, inputs_);
+  refuse_shared_results(checked);
   refuse_irregular_results(checked);
-  for (const RunFile& result : results) {
+  if (!lock_file_name_.empty()) {
+    refuse_inputs_as_results({{"lock file", lock_file_name_}}, inputs_);
+    lock_.emplace(lock_file_name_);
+  }
+  for (const RunFile& result : questioned) {
     if (::access(result.path.c_str(), W_OK) == 0) confirmFileName(result.path);
   }
   check_results_writable(writable);
@@ -219,23 +227,29 @@ void OutputWriter::init_output_streams() {
     samples_layer_ =
         std::make_unique<SamplesLayer>(samples_layer_file_name_, coordinates_, layer_crs_);
   }
-  for (const auto& [stream, file] : files) {
-    stream->open(file.path, std::ios::out | std::ios::trunc);
-    if (!stream->is_open()) {
-      throw TavioException("OutputWriter::init_output_streams() '", file.path,
+  // The files are truncated through the descriptors that were checked, so
+  // a link swapped in since is never written through.
+  const std::vector<OpenedResult> opened = open_checked_results(results, inputs_);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::ofstream& stream = *files[i].first;
+    stream.open("/proc/self/fd/" + std::to_string(opened[i].fd), std::ios::out | std::ios::trunc);
+    const int error = errno;
+    ::close(opened[i].fd);
+    if (!stream.is_open()) {
+      for (std::size_t later = i + 1; later < files.size(); ++later) ::close(opened[later].fd);
+      throw TavioException("OutputWriter::init_output_streams() '", files[i].second.path,
                            "' could not be opened!")
-          .with_detail(file_fault_detail(file.path, errno));
+          .with_detail(file_fault_detail(files[i].second.path, error));
     }
-    *stream << std::defaultfloat << std::setprecision(10);
+    stream << std::defaultfloat << std::setprecision(10);
   }
   Logging::debug("OutputWriter::init_output_streams() DONE.");
 }
 
 void OutputWriter::runRecord(std::string_view text) {
-  if (!run_record_.is_open()) return;
-  run_record_.write(text.data(), static_cast<std::streamsize>(text.size()));
-  flush_written(run_record_, run_record_file_name_, "write_run_record");
-  close_stream(run_record_);
+  if (run_record_file_name_.empty()) return;
+  if (!run_record_) run_record_.emplace(run_record_file_name_);
+  run_record_->replace(text, "write_run_record");
 }
 
 std::vector<std::pair<std::ofstream*, RunFile>> OutputWriter::flagged_files() {
@@ -319,6 +333,8 @@ void OutputWriter::samplesComplete() {
   if (samples_layer_) samples_layer_->finish();
   close_output_streams();
 }
+
+void OutputWriter::runInterrupted() { samplesComplete(); }
 
 void OutputWriter::write_plot_data() {
   if (!write_plots_) return;

@@ -36,8 +36,10 @@
 #include "model/sample_type.h"
 #include "output/plot_id_fields.h"
 #include "output/result_file_checks.h"
+#include "output/result_lock.h"
 #include "output/result_sink.h"
 #include "output/samples_layer.h"
+#include "output/whole_file.h"
 #include "settings/run_settings.h"
 
 namespace tavio {
@@ -103,8 +105,8 @@ class OutputWriter final : public ResultSink {
   // ResultSink. Each throws a TavioException when its file cannot be
   // written.
   //
-  // The whole run record; closes it. Does nothing when there is no record or
-  // it was written already.
+  // Replaces the run record by `text`, whole (never in part). Does nothing
+  // when there is no record.
   void runRecord(std::string_view text) override;
   // The raw file's line for the iteration (1-based number `iteration`), with
   // the header line before the first one, and the Moran file's line
@@ -122,10 +124,12 @@ class OutputWriter final : public ResultSink {
   // the samples' GeoPackage, then closes the result files as
   // close_output_streams does.
   void samplesComplete() override;
+  // A stopped run: the plots file of the samples so far, then the files
+  // closed, as samplesComplete does.
+  void runInterrupted() override;
 
-  // Closes the open streams of the result files (write_run_record closes the
-  // record). Throws a TavioException naming the first file
-  // whose data could not all be written (for example on a full disk).
+  // Closes the open streams of the result files. Throws a TavioException
+  // naming the first file whose data could not all be written (for example on a full disk).
   // Calling it again only logs.
   void close_output_streams();
 
@@ -178,6 +182,8 @@ class OutputWriter final : public ResultSink {
   std::string samples_layer_file_name_;
   std::string scale_file_name_;
   std::string run_record_file_name_;
+  // base name + "_run" + stamp + ".lock", with the record.
+  std::string lock_file_name_;
   // The line being assembled; it keeps its storage from line to line.
   std::string line_;
   // Whole lines of the raw and the Moran file not yet handed to their
@@ -218,12 +224,15 @@ class OutputWriter final : public ResultSink {
   // Records the samples for the plots file, with the write-plots flag.
   std::unique_ptr<PlotObserver> plot_observer_;
   std::unique_ptr<SamplesLayer> samples_layer_;
+  // Held from before the first question until the streams are closed.
+  std::optional<ResultLock> lock_;
   std::ofstream raw_;
   std::ofstream aggregated_;
   std::ofstream plots_;
   std::ofstream moran_file_;
   std::ofstream scale_file_;
-  std::ofstream run_record_;
+  // The run record, once written.
+  std::optional<WholeFile> run_record_;
 };
 
 }  // namespace tavio

@@ -29,6 +29,23 @@ bool status_of(const std::string& path, struct stat& status) {
   return ::stat(path.c_str(), &status) == 0;
 }
 
+// The fault of a result that is another file of the run: `result` is the
+// file `other` names.
+TavioException same_file(const RunFile& result, const RunFile& other) {
+  return TavioException("OutputWriter::init_output_streams() the " + result.role + " '",
+                        result.path, "' is the " + other.role + " '" + other.path, "'!");
+}
+
+[[noreturn]] void close_and_throw(const std::vector<OpenedResult>& opened,
+                                  const TavioException& fault) {
+  for (const OpenedResult& file : opened) ::close(file.fd);
+  throw fault;
+}
+
+bool same_identity(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
 
 void refuse_inputs_as_results(const std::vector<RunFile>& results,
@@ -39,10 +56,21 @@ void refuse_inputs_as_results(const std::vector<RunFile>& results,
     if (!status_of(result.path, result_status)) continue;
     for (const RunFile& input : inputs) {
       struct stat input_status {};
-      if (status_of(input.path, input_status) && input_status.st_dev == result_status.st_dev &&
-          input_status.st_ino == result_status.st_ino) {
-        throw TavioException("OutputWriter::init_output_streams() the " + result.role + " '",
-                             result.path, "' is the " + input.role + " '" + input.path, "'!");
+      if (status_of(input.path, input_status) && same_identity(input_status, result_status)) {
+        throw same_file(result, input);
+      }
+    }
+  }
+}
+
+void refuse_shared_results(const std::vector<RunFile>& results) {
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    struct stat first {};
+    if (!status_of(results[i].path, first)) continue;
+    for (std::size_t j = i + 1; j < results.size(); ++j) {
+      struct stat second {};
+      if (status_of(results[j].path, second) && same_identity(first, second)) {
+        throw same_file(results[j], results[i]);
       }
     }
   }
@@ -74,6 +102,34 @@ void check_results_writable(const std::vector<RunFile>& results) {
     ::close(fd);
     if (!existed) created.push_back(&result);
   }
+}
+
+std::vector<OpenedResult> open_checked_results(const std::vector<RunFile>& results,
+                                               const std::vector<RunFile>& inputs) {
+  std::vector<OpenedResult> opened;
+  for (const RunFile& result : results) {
+    const int fd =
+        ::open(result.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) close_and_throw(opened, could_not_be_opened(result, int{errno}));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+      ::close(fd);
+      close_and_throw(opened, could_not_be_opened(result, std::string("not a regular file")));
+    }
+    opened.push_back({result, status.st_dev, status.st_ino, fd});
+    for (const RunFile& input : inputs) {
+      struct stat input_status {};
+      if (status_of(input.path, input_status) && same_identity(input_status, status)) {
+        close_and_throw(opened, same_file(result, input));
+      }
+    }
+    for (std::size_t i = 0; i + 1 < opened.size(); ++i) {
+      if (opened[i].device == status.st_dev && opened[i].inode == status.st_ino) {
+        close_and_throw(opened, same_file(result, opened[i].file));
+      }
+    }
+  }
+  return opened;
 }
 
 }  // namespace tavio

@@ -52,6 +52,9 @@ class ResultSink {
   virtual void aggregatedRow(const AggregatedRow& /*row*/) {}
   // The end of the run's data: the plots file is written here.
   virtual void samplesComplete() {}
+  // The run was stopped through its control, after the last iteration
+  // handed on: what the sink holds of the samples so far is complete.
+  virtual void runInterrupted() {}
   // A WARNING line's text (without level word and stamp).
   virtual void warning(std::string_view /*text*/) {}
   // The run record, as JSON text; also after a fault, with its outcome.

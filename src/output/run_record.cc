@@ -72,6 +72,20 @@ json constraint_json(std::size_t number, const ConstraintRecord& c) {
   };
 }
 
+std::string_view outcome_name(RunOutcome::Kind kind) {
+  switch (kind) {
+    case RunOutcome::Kind::kRunning:
+      return "running";
+    case RunOutcome::Kind::kCompleted:
+      return "completed";
+    case RunOutcome::Kind::kError:
+      return "error";
+    case RunOutcome::Kind::kInterrupted:
+      return "interrupted";
+  }
+  return "error";
+}
+
 struct DigestDeleter {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
@@ -99,6 +113,16 @@ void RunRecord::addDataFile(std::string_view role, const std::string& path, std:
 
 std::string RunRecord::text(const std::optional<std::string>& error,
                             const std::string& error_detail) const {
+  if (!error) return text(RunOutcome{RunOutcome::Kind::kCompleted, "", "", ""});
+  return text(RunOutcome{RunOutcome::Kind::kError, *error, error_detail, ""});
+}
+
+std::string RunRecord::text(const RunOutcome& outcome) const {
+  using Kind = RunOutcome::Kind;
+  const auto text_or_null = [](bool present, const std::string& value) {
+    return present && !value.empty() ? json(value) : json(nullptr);
+  };
+  const bool error = outcome.kind == Kind::kError;
   json files = json::array();
   for (const DataFile& file : data_files_) {
     json entry = {{"role", file.role},
@@ -129,10 +153,12 @@ std::string RunRecord::text(const std::optional<std::string>& error,
       {"command_line", command_line_},
       {"working_directory", working_directory_},
       {"start_time", iso_time(start_)},
-      {"end_time", iso_time(std::chrono::system_clock::now())},
-      {"outcome", error ? "error" : "completed"},
-      {"error", error ? json(*error) : json(nullptr)},
-      {"error_detail", error && !error_detail.empty() ? json(error_detail) : json(nullptr)},
+      {"end_time", outcome.kind == Kind::kRunning ? json(nullptr)
+                                                   : json(iso_time(std::chrono::system_clock::now()))},
+      {"outcome", outcome_name(outcome.kind)},
+      {"error", error ? json(outcome.error) : json(nullptr)},
+      {"error_detail", text_or_null(error, outcome.error_detail)},
+      {"signal", text_or_null(outcome.kind == Kind::kInterrupted, outcome.signal)},
       {"seed", seed_ ? json(*seed_) : json(nullptr)},
       {"configuration",
        {{"path", configuration_path_},

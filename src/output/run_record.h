@@ -8,7 +8,10 @@
 // hashes, a run can be repeated and its inputs checked.
 //
 // The Controller fills the record as the run goes; the output writer writes
-// it when the run ends, also when it ends with an error.
+// it whole (never in part) as soon as the result files are open, saying the
+// run is going on, and again when the run ends, saying how: completed, ended
+// by an error, or interrupted by a signal. A run killed outright leaves the
+// first one.
 #ifndef TAVIO_OUTPUT_RUN_RECORD_H_
 #define TAVIO_OUTPUT_RUN_RECORD_H_
 
@@ -54,6 +57,15 @@ struct ConstraintRecord {
   double wall_time_s = 0;
 };
 
+// How a run ended, or that it is still going.
+struct RunOutcome {
+  enum class Kind { kRunning, kCompleted, kError, kInterrupted };
+  Kind kind = Kind::kRunning;
+  std::string error;         // kError: the fault's text
+  std::string error_detail;  // kError: what the text leaves out; may be empty
+  std::string signal;        // kInterrupted: the signal's name ("SIGINT"); may be empty
+};
+
 class RunRecord {
  public:
   // The start time is the time of construction.
@@ -81,8 +93,11 @@ class RunRecord {
     independence_ = std::move(independence);
   }
 
-  // The record as JSON text (with a final line end), ended now: "completed"
-  // or, with `error`, the error's text and detail.
+  // The record as JSON text (with a final line end) with `outcome`; its end
+  // time is now, or null while the run is going on.
+  std::string text(const RunOutcome& outcome) const;
+  // The same, ended now: "completed" or, with `error`, the error's text and
+  // detail.
   std::string text(const std::optional<std::string>& error,
                    const std::string& error_detail = "") const;
 

@@ -2,6 +2,7 @@
 #include "run_control/controller.h"
 
 #include <ctime>
+#include <new>
 #include <tuple>
 
 #include "base/logging.h"
@@ -18,12 +19,6 @@
 
 namespace tavio {
 
-namespace {
-
-constexpr const char* kDefaultConfiguration = "TavioConfig.xml";
-
-}  // namespace
-
 Controller::Controller(std::optional<std::string> configuration_path, SinkOpener& sinks,
                        RunControl* control)
     : configuration_path_(std::move(configuration_path)),
@@ -32,37 +27,73 @@ Controller::Controller(std::optional<std::string> configuration_path, SinkOpener
 
 Controller::~Controller() = default;
 
-void Controller::step() const {
-  if (control_ != nullptr) control_->startupStep();
-}
-
 void Controller::run() {
+  using Kind = RunOutcome::Kind;
   try {
     initialize();
     Run run(settings_, seed_, data_, *constraints_, *sink_, run_record_, control_);
     run.run();
     independence_ = run.independence();
-    sink_->runRecord(run_record_.text(std::nullopt));
-  } catch (const TavioException& fault) {
-    // A run that opened its sink says in its record how it ended. A record
-    // that cannot be written then is reported, but the fault that ended the
-    // run stays the one the run ends with.
+    // A stop asked while the last lines were written still ends the run as
+    // a stop.
+    if (control_ != nullptr && control_->cancelRequested()) {
+      throw RunCancelled("the run was cancelled");
+    }
+    end_record({Kind::kCompleted, "", "", ""});
+  } catch (const RunCancelled&) {
     if (sink_ != nullptr) {
       try {
-        sink_->runRecord(run_record_.text(std::string(fault.what()), fault.detail()));
+        sink_->runInterrupted();
       } catch (const TavioException& unwritten) {
         Logging::error(unwritten.what());
       }
+      end_record({Kind::kInterrupted, "", "", control_ != nullptr ? control_->cancelSignal() : ""});
     }
     throw;
+  } catch (const TavioException& fault) {
+    end_record({Kind::kError, fault.what(), fault.detail(), ""});
+    throw;
+  } catch (const std::bad_alloc&) {
+    end_record({Kind::kError, std::string(kOutOfMemoryText), "", ""});
+    throw;
+  } catch (const std::exception& fault) {
+    end_record({Kind::kError, unexpected_fault_text(fault.what()), "", ""});
+    throw;
+  } catch (...) {
+    end_record({Kind::kError, unexpected_fault_text("unknown exception"), "", ""});
+    throw;
   }
+}
+
+std::string Controller::unexpected_fault_text(std::string_view what) {
+  return std::string(kUnexpectedFaultText).append(what);
+}
+
+// A run that opened its sink says in its record how it stands or ended. A
+// record that cannot be written is reported, but the fault that ended the
+// run stays the one the run ends with.
+void Controller::end_record(const RunOutcome& outcome) noexcept {
+  if (sink_ == nullptr) return;
+  try {
+    sink_->runRecord(run_record_.text(outcome));
+  } catch (const TavioException& unwritten) {
+    Logging::error(unwritten.what());
+  } catch (...) {
+    // Out of memory again: the fault that ended the run is reported.
+  }
+}
+
+void Controller::step() const {
+  if (control_ == nullptr) return;
+  control_->startupStep();
+  if (control_->cancelRequested()) throw RunCancelled("the run was cancelled");
 }
 
 void Controller::initialize() {
   // The configuration names the log level; the trace of its loading waits
   // for it.
   Logging::hold_debug();
-  const std::string configuration = configuration_path_.value_or(kDefaultConfiguration);
+  const std::string configuration = configuration_path_.value_or(std::string(kDefaultConfiguration));
   input_reader_ = std::make_unique<InputReader>(configuration);
   input_files_.push_back({"configuration file", configuration});
   run_record_.setConfiguration(configuration);
@@ -83,6 +114,10 @@ void Controller::initialize() {
   read_plot_data(predictor, response);
   open_output();
   run_record_.setSettings(reader.getSettingsRead());
+  // From here on the record says the run is going on, so that a run killed
+  // outright still leaves a whole record. A record that cannot be written
+  // now is reported; the results may still be.
+  end_record(RunOutcome{});
 }
 
 void Controller::read_sampling_settings() {

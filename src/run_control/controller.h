@@ -50,6 +50,15 @@ class SinkOpener {
 
 class Controller {
  public:
+  // The configuration read when no path is given, in the working directory.
+  static constexpr std::string_view kDefaultConfiguration = "TavioConfig.xml";
+  // How an unexpected fault (an exception of no known kind) and exhausted
+  // memory are reported: the ERROR line's text and the record's error.
+  static constexpr std::string_view kUnexpectedFaultText = "Tavio stopped by an unexpected fault: ";
+  static constexpr std::string_view kOutOfMemoryText = "Tavio ran out of memory; the run was stopped.";
+  // kUnexpectedFaultText followed by `what`.
+  static std::string unexpected_fault_text(std::string_view what);
+
   // An absent path means "TavioConfig.xml" in the working directory.
   Controller(std::optional<std::string> configuration_path, SinkOpener& sinks,
              RunControl* control);
@@ -57,9 +66,10 @@ class Controller {
   Controller& operator=(const Controller&) = delete;
   ~Controller();
 
-  // Start-up, the constraint loop and the end of the run. Any fault that
-  // ends the run leaves as a TavioException (or RunCancelled), after the run
-  // record (once the sink is open) has said so.
+  // Start-up, the constraint loop and the end of the run. Whatever ends the
+  // run (a TavioException, RunCancelled, exhausted memory, any other
+  // exception) leaves as it came, after the run record (once the sink is
+  // open) has said so; a stopped run first hands the sink runInterrupted.
   void run();
 
   // After run(), with the residual autocorrelation on: the independence
@@ -93,7 +103,11 @@ class Controller {
   void open_output();
   // The buffer radii of Plot-Buffer data read; 0 for Plot-Plot data.
   std::size_t buffer_radius_count() const;
+  // A start-up step done; throws RunCancelled when the control asks to stop.
   void step() const;
+  // Writes the run record with `outcome` (kRunning: the run goes on), when
+  // the sink is open; a record that cannot be written is logged.
+  void end_record(const RunOutcome& outcome) noexcept;
 
   std::optional<std::string> configuration_path_;
   SinkOpener& sinks_;

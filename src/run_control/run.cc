@@ -109,6 +109,9 @@ void Run::run_constraint(const DistanceConstraint& constraint, std::size_t posit
   // Every plot of a Plot-Buffer set has the same buffers, so the choice holds
   // for the whole constraint.
   if (buffer) buffer_index_ = buffer->index;
+  sample_values_.prepare(*predictor_plots_,
+                         settings_.plot_set_type == PlotSetType::kPlotBuffer ? buffer_index_ : 0,
+                         *response_plots_);
   const std::uint16_t iterations = settings_.iterations;
   tally_.emplace(constraint_number_, constraint, iterations, buffer);
   RunProgress where{position, constraints_.count(), 0, iterations};
@@ -190,12 +193,13 @@ const std::vector<const Plot*>& Run::getSelectedPlots(PlotRole role) const {
 }
 
 void Run::select_plot_values() {
-  const std::size_t predictor =
-      settings_.plot_set_type == PlotSetType::kPlotBuffer ? buffer_index_ : 0;
-  predictor_plots_->getPredictorValues(predictor, predictor_values_);
   if (partners_.empty()) {
-    response_plots_->getResponseValues(0, response_values_);
+    sample_values_.gather(*predictor_plots_, *response_plots_, predictor_values_,
+                          response_values_);
   } else {
+    const std::size_t predictor =
+        settings_.plot_set_type == PlotSetType::kPlotBuffer ? buffer_index_ : 0;
+    predictor_plots_->getPredictorValues(predictor, predictor_values_);
     response_values_.clear();
     for (const Plot* plot : paired_responses_) {
       response_values_.push_back(plot->getResponseVariable(0).getValue());
@@ -224,9 +228,7 @@ void Run::anova() {
   } else if (!regression_data_) {
     Logging::debug("Controller::anova() no regression data available. Anova skipped.");
   } else if (!skip_) {
-    const RegressionData& fit = *regression_data_;
-    statistics_.anova(fit.getY(), fit.getFitted(), fit.getN(), static_cast<float>(fit.get_m(1)),
-                      anova_storage_);
+    statistics_.anova(*regression_data_, anova_storage_);
     anova_data_ = &anova_storage_;
   }
 }

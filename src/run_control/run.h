@@ -24,6 +24,7 @@
 #include "output/run_record.h"
 #include "run_control/constraint_tally.h"
 #include "run_control/moran_step.h"
+#include "run_control/sample_values.h"
 #include "run_control/scale_step.h"
 #include "sampling/sampler.h"
 #include "settings/run_settings.h"
@@ -125,6 +126,7 @@ class Run final : public IterationView {
   const AnovaData* anova_data_ = nullptr;
   RegressionData regression_storage_{1};
   AnovaData anova_storage_;
+  SampleValues sample_values_;
   std::vector<double> predictor_values_;
   std::vector<double> response_values_;
   int number_of_selected_plots_ = 0;

@@ -9,6 +9,7 @@
 #include "base/tavio_exception.h"
 #include "model/constraint.h"
 #include "model/exclusion_source.h"
+#include "model/pair_exclusion_index.h"
 #include "spatial/neighbour_queries.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
@@ -140,18 +141,45 @@ std::size_t Sampler::walk(PlotList& plots, std::span<const std::uint32_t> id_num
   const std::size_t n = plots.size();
   if (selection_.size() != n) selection_ = PlotSelection(n);
   selection_.selectAll();
-  const auto take = [&](std::uint32_t index) {
+  // Rows the walk applies itself, in the pass over the selection that also
+  // tells what is left, when the source has them; else the source applies
+  // its exclusions and the selection is counted afterwards.
+  const PairExclusionIndex* rows =
+      distances != nullptr && n > 0 && options_.maximum_plots > 0
+          ? distances->exclusionRows(d, sample_type)
+          : nullptr;
+  if (rows != nullptr && rows->words() == selection_.words().size()) {
+    if (sample_type == OUTSIDE) {
+      return walkOutside(plots, enter, [&](std::uint32_t index) {
+        selection_.deselect(index);
+        return selection_.deselectAllAndTellAny(rows->plotRow(index));
+      });
+    }
+    return walkInside(plots, enter, [&](std::uint32_t index) {
+      selection_.deselect(index);
+      return selection_.deselectAllAndCount(rows->plotRow(index));
+    });
+  }
+  const auto exclude = [&](std::uint32_t index) {
     selection_.deselect(index);
     if (distances != nullptr) distances->exclude(index, d, sample_type, selection_);
-    return enter(index);
   };
-  return sample_type == OUTSIDE ? walkOutside(plots, take) : walkInside(plots, take);
+  if (sample_type == OUTSIDE) {
+    return walkOutside(plots, enter, [&](std::uint32_t index) {
+      exclude(index);
+      return anySelected(selection_);
+    });
+  }
+  return walkInside(plots, enter, [&](std::uint32_t index) {
+    exclude(index);
+    return selection_.count();
+  });
 }
 
 // `selection_` holds the plots not yet visited that are still selectable;
 // the walk ends when none is left or the sample is full.
-template <typename Take>
-std::size_t Sampler::walkOutside(PlotList& plots, const Take& take) {
+template <typename Enter, typename Exclude>
+std::size_t Sampler::walkOutside(PlotList& plots, const Enter& enter, const Exclude& exclude) {
   const std::size_t n = plots.size();
   bool selectable = n > 0;
   std::size_t taken = 0;
@@ -160,8 +188,8 @@ std::size_t Sampler::walkOutside(PlotList& plots, const Take& take) {
     plots.swapPositions(i, j);
     const std::uint32_t index = plots.indexAt(i);
     if (!selection_.isSelected(index)) continue;
-    if (take(index)) ++taken;
-    selectable = anySelected(selection_);
+    selectable = exclude(index);
+    if (enter(index)) ++taken;
   }
   return taken;
 }
@@ -170,18 +198,19 @@ std::size_t Sampler::walkOutside(PlotList& plots, const Take& take) {
 // selectable: a uniform draw among the selectable plots. After the first
 // position, each take is drawn so, by rank in stable numbers, and moved to
 // the next position of the order.
-template <typename Take>
-std::size_t Sampler::walkInside(PlotList& plots, const Take& take) {
+template <typename Enter, typename Exclude>
+std::size_t Sampler::walkInside(PlotList& plots, const Enter& enter, const Exclude& exclude) {
   const std::size_t n = plots.size();
   if (n == 0 || options_.maximum_plots == 0) return 0;
   plots.swapPositions(0, random_.index(n));
-  std::size_t taken = take(plots.indexAt(0)) ? 1 : 0;
-  for (std::size_t position = 1; taken < options_.maximum_plots; ++position) {
-    const std::size_t selectable = selection_.count();
-    if (selectable == 0) break;
+  const std::uint32_t first = plots.indexAt(0);
+  std::size_t selectable = exclude(first);
+  std::size_t taken = enter(first) ? 1 : 0;
+  for (std::size_t position = 1; taken < options_.maximum_plots && selectable > 0; ++position) {
     const std::size_t index = selection_.nthSelected(random_.index(selectable));
     plots.swapPositions(position, plots.positionOf(index));
-    if (take(static_cast<std::uint32_t>(index))) ++taken;
+    selectable = exclude(static_cast<std::uint32_t>(index));
+    if (enter(static_cast<std::uint32_t>(index))) ++taken;
   }
   return taken;
 }

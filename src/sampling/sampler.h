@@ -94,12 +94,14 @@ class Sampler {
   // current sample and returns how many it took.
   std::size_t walk(PlotList& plots, std::span<const std::uint32_t> id_numbers,
                    ExclusionSource* distances, double d, SampleType sample_type);
-  // The walks over `selection_`, which holds every plot at the start;
-  // take(index) takes a plot and returns whether it counts.
-  template <typename Take>
-  std::size_t walkOutside(PlotList& plots, const Take& take);
-  template <typename Take>
-  std::size_t walkInside(PlotList& plots, const Take& take);
+  // The walks over `selection_`, which holds every plot at the start.
+  // exclude(index) deselects a plot that is taken and what it rules out and
+  // returns what is left selected: whether any plot is (OUTSIDE), how many
+  // (INSIDE); enter(index) then enters it and returns whether it counts.
+  template <typename Enter, typename Exclude>
+  std::size_t walkOutside(PlotList& plots, const Enter& enter, const Exclude& exclude);
+  template <typename Enter, typename Exclude>
+  std::size_t walkInside(PlotList& plots, const Enter& enter, const Exclude& exclude);
   // Appends a taken plot to the current sample and returns true, or, in
   // unique mode when an earlier sample used its id, returns false.
   bool enter(std::uint32_t index, std::span<const std::uint32_t> id_numbers);

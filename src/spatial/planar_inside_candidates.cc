@@ -38,10 +38,13 @@ void PlanarInsideCandidates::setThreshold(double d) {
 }
 
 // Branches only on whether the band holds the pair, which is rare; the
-// side itself, often a coin toss, is a value.
-bool PlanarInsideCandidates::nearerThanD(double squared) const {
+// side itself, often a coin toss, is a value. With d² in the normal range, a
+// square that overflowed or underflowed still lies on its side of d²; with
+// d² beyond it the band is infinite and the distance decides.
+bool PlanarInsideCandidates::nearerThanD(double x1, double y1, double x2, double y2) const {
+  const double squared = planarDistanceSquared(x1, y1, x2, y2);
   if (!(std::abs(squared - square_) > band_)) [[unlikely]] {
-    return !(std::sqrt(squared) >= d_);
+    return !(planarDistance(x1, y1, x2, y2) >= d_);
   }
   return squared < square_;
 }
@@ -60,7 +63,7 @@ void PlanarInsideCandidates::start(std::size_t first, double d) {
   } else {
     const CoordinateIndex::Point p = index_.point(first);
     index_.forEachFiled(index_.regionAround(first, d), [&](std::uint32_t j, double x, double y) {
-      if (j != first && nearerThanD(planarDistanceSquared(p.x, p.y, x, y))) {
+      if (j != first && nearerThanD(p.x, p.y, x, y)) {
         candidates_.push_back({x, y, j});
       }
     });
@@ -79,7 +82,7 @@ std::uint32_t PlanarInsideCandidates::take(std::size_t rank) {
     const double x = taken.x;
     const double y = taken.y;
     keepIf(rank, [this, x, y](const Candidate& candidate) {
-      return nearerThanD(planarDistanceSquared(x, y, candidate.x, candidate.y));
+      return nearerThanD(x, y, candidate.x, candidate.y);
     });
   }
   return taken.plot;

@@ -36,9 +36,9 @@ class PlanarInsideCandidates final : public InsideCandidates {
   };
 
   void setThreshold(double d);
-  // Whether a candidate at squared distance `squared` from a take lies
-  // nearer than d to it, as planarDistance judges it.
-  bool nearerThanD(double squared) const;
+  // Whether (x2, y2) lies nearer than d to (x1, y1), as planarDistance
+  // judges it.
+  bool nearerThanD(double x1, double y1, double x2, double y2) const;
   // Keeps, in order, the candidates other than the one at `taken` for
   // which keep(candidate) holds.
   template <typename Keep>

@@ -23,6 +23,7 @@ void RegressionData::reset(std::uint16_t order) {
   x_ = nullptr;
   y_ = nullptr;
   fitted_.clear();
+  sums_.reset();
   n_ = 0;
 }
 

@@ -9,6 +9,7 @@
 #define TAVIO_STATISTICS_REGRESSION_DATA_H_
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <vector>
@@ -44,12 +45,30 @@ class RegressionData {
 
   // The fitted values at x, one per data point; nullptr when none are set.
   const double* getFitted() const { return fitted_.empty() ? nullptr : fitted_.data(); }
-  void setFitted(std::vector<double> fitted) { fitted_ = std::move(fitted); }
+  void setFitted(std::vector<double> fitted) {
+    fitted_ = std::move(fitted);
+    sums_.reset();
+  }
   // `n` fitted values, all unset, to be written in place.
   std::span<double> resetFitted(std::size_t n) {
     fitted_.assign(n, kUnsetDouble);
+    sums_.reset();
     return fitted_;
   }
+
+  // The sums of squares that an analysis of variance of the fit adds up, as
+  // Statistics::anova adds them, when the fit made them on its way (the
+  // common straight line does); a change of the fitted values drops them.
+  struct SumsOfSquares {
+    double total;       // of y about its mean
+    double regression;  // of the fitted values about the mean of y
+    double error;       // of y about the fitted values
+    // Whether every fitted value is set and finite; the last two sums mean
+    // nothing otherwise.
+    bool fitted_valid;
+  };
+  const std::optional<SumsOfSquares>& getSumsOfSquares() const { return sums_; }
+  void setSumsOfSquares(const SumsOfSquares& sums) { sums_ = sums; }
 
   int getN() const { return n_; }
   void setN(int n) { n_ = n; }
@@ -67,6 +86,7 @@ class RegressionData {
   const double* x_ = nullptr;
   const double* y_ = nullptr;
   std::vector<double> fitted_;
+  std::optional<SumsOfSquares> sums_;
   int n_ = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "base/tavio_exception.h"
 #include "base/unset.h"
 #include "statistics/critical_f_table.h"
+#include "statistics/line_fit.h"
 
 namespace tavio {
 
@@ -182,7 +183,7 @@ void Statistics::regression(const double* x, const double* y, int n, std::uint16
   record.setY(y);
   const std::span<const double> xs(x, static_cast<std::size_t>(n));
   const std::span<const double> ys(y, static_cast<std::size_t>(n));
-  fill_fit(record, xs, ys);
+  if (order != 1 || !fitLineInClosedForm(xs, ys, record)) fill_fit(record, xs, ys);
   Logging::debug("Statistics::regression(", n, ",", order, ") DONE.");
 }
 
@@ -198,14 +199,36 @@ void Statistics::anova(const double* y, const double* fitted, int n, float slope
   Logging::debug("Statistics::anova(", n, ")...");
   const std::span<const double> ys(y, n > 0 ? static_cast<std::size_t>(n) : 0);
   const double y_mean = mean(ys);
+  RegressionData::SumsOfSquares sums{};
+  sums.total = sum_of_squares(ys, [y_mean](std::size_t) { return y_mean; });
+  const std::span<const double> fs(fitted, fitted != nullptr ? ys.size() : 0);
+  sums.fitted_valid = fs.size() == ys.size() &&
+                      std::all_of(fs.begin(), fs.end(), [](double f) { return is_valid(f); });
+  if (sums.fitted_valid) {
+    sums.regression = sum_of_squares(fs, [y_mean](std::size_t) { return y_mean; });
+    sums.error = sum_of_squares(ys, [fs](std::size_t i) { return fs[i]; });
+  }
+  complete_anova(n, sums, slope, analysis);
+}
+
+void Statistics::anova(const RegressionData& fit, AnovaData& analysis) const {
+  const float slope = static_cast<float>(fit.get_m(1));
+  if (!fit.getSumsOfSquares()) {
+    anova(fit.getY(), fit.getFitted(), fit.getN(), slope, analysis);
+    return;
+  }
+  Logging::debug("Statistics::anova(", fit.getN(), ")...");
+  complete_anova(fit.getN(), *fit.getSumsOfSquares(), slope, analysis);
+}
+
+void Statistics::complete_anova(int n, const RegressionData::SumsOfSquares& sums, float slope,
+                                AnovaData& analysis) const {
   analysis = AnovaData();
   analysis.setNumberOfPlots(n);
-  analysis.setSST(sum_of_squares(ys, [y_mean](std::size_t) { return y_mean; }));
-
-  const std::span<const double> fs(fitted, fitted != nullptr ? ys.size() : 0);
-  if (fs.size() == ys.size() && std::all_of(fs.begin(), fs.end(), [](double f) { return is_valid(f); })) {
-    analysis.setSSR(sum_of_squares(fs, [y_mean](std::size_t) { return y_mean; }));
-    analysis.setSSE(sum_of_squares(ys, [fs](std::size_t i) { return fs[i]; }));
+  analysis.setSST(sums.total);
+  if (sums.fitted_valid) {
+    analysis.setSSR(sums.regression);
+    analysis.setSSE(sums.error);
   } else {
     Logging::debug("Statistics::anova(", n, ") fitted values are undefined!");
   }

@@ -52,6 +52,10 @@ class Statistics {
   // The same into `analysis`, which is reset first.
   void anova(const double* y, const double* fitted, int n, float slope,
              AnovaData& analysis) const;
+  // The ANOVA of a fit's y against its fitted values, as the call above with
+  // the fit's y, fitted values, n and slope gives it; from the sums of
+  // squares the fit made when it has them.
+  void anova(const RegressionData& fit, AnovaData& analysis) const;
 
   // 1 plus the number of orders 2..maximum_order whose fit has an F above the
   // critical F(1, n - 2); 1 when maximum_order is 0 or 1; -1 when
@@ -68,6 +72,10 @@ class Statistics {
   // variance.
   double correlation(const double* x, const double* y, int n) const;
 
+ private:
+  // The ANOVA's fields from its sums of squares.
+  void complete_anova(int n, const RegressionData::SumsOfSquares& sums, float slope,
+                      AnovaData& analysis) const;
 };
 
 }  // namespace tavio

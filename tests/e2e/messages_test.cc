@@ -294,14 +294,16 @@ std::vector<MessageCase> message_cases() {
                 "is no: Moran's I is computed from the regressions' residuals, so it is not "
                 "computed and no Moran file is written; set Configuration/Statistics to yes for "
                 "it")}},
-      // A log that cannot be written is said once, on the console.
+      // A log that cannot be written is said once, on the console: here a
+      // log beyond the file-size limit, as a full disk would refuse it.
       {"log_not_writable",
        [](ConfigurationText&, const ScratchDirectory& d) {
-         std::filesystem::create_directory(d.path() / "tavio23.log");
+         d.write("tavio23.log", std::string(600'000, '.'));
+         d.write("run.sh", "ulimit -f 1000 && exec \"$1\" run.xml\n");
        },
        0,
-       {warning("Logging::write() the log 'tavio23.log' cannot be written, so the trace of this "
-                "run is lost; path tried: '<DIR>/tavio23.log'; reason: Is a directory")},
+       {warning("Logging::write() the log 'tavio23.log' cannot be written, so the rest of this "
+                "run's trace is lost; path tried: '<DIR>/tavio23.log'; reason: File too large")},
        false},
   };
 }
@@ -337,7 +339,10 @@ TEST_P(Message, IsExactlyTheLinesThatSayWhatToDo) {
   configuration.distances = "<Value>100</Value><Value>250</Value>";
   c.prepare(configuration, directory);
   if (!directory.exists("run.xml")) directory.write("run.xml", configuration.text());
-  const RunResult result = run_in(directory.path(), {"run.xml"});
+  // A case may run tavio through a script of its own ("$1" is tavio).
+  const RunResult result = directory.exists("run.sh")
+                               ? run_script_in(directory.path(), ". ./run.sh")
+                               : run_in(directory.path(), {"run.xml"});
   EXPECT_EQ(result.exit_status, c.exit_status) << result.console;
   EXPECT_EQ(message_lines(normalised(result.console, directory)), c.lines) << result.console;
   if (c.log_written) {

@@ -56,7 +56,8 @@ class OutputFilesTest : public ::testing::Test {
   std::vector<RunFile> inputs_;
   std::istringstream input_;
   std::ostringstream console_;
-  ConsoleQuestions questions_{input_, console_, AnswerSource::kStream};
+  StopSignals signals_;
+  ConsoleQuestions questions_{input_, console_, signals_, AnswerSource::kStream};
 };
 
 TEST_F(OutputFilesTest, NamesWithoutStampCreateTheFlaggedFilesOnly) {
