@@ -90,21 +90,25 @@ void validateMatrixRows(const MatrixFile& matrix, const MatrixHeader& header) {
   }
 }
 
-// What a variable file is for messages: "predictor" or "response".
-struct VariableFile {
-  std::string_view role;
-  std::size_t first_line;  // the first line of values (after the header)
-};
-constexpr VariableFile kPredictorFile{"predictor", 1};
-constexpr VariableFile kResponseFile{"response", 0};
+// What a repeated plot id of a variable file does: the predictor values of
+// a second line would go beyond the plot's buffers, so the run ends; a
+// second response line adds values that are never used, so the reading
+// goes on, with a warning once for the file.
+enum class RepeatedId { kEndsTheRun, kWarned };
 
-// A repeated id of a variable file: the predictor values of a second line
-// would go beyond the plot's buffers, so the run ends; a second response
-// line adds values that are never used, so the reading goes on, with a
-// warning once for the file.
+// A variable file as its validation sees it.
+struct VariableFile {
+  std::string_view role;   // "predictor" or "response", for messages
+  std::size_t first_line;  // the first line of values (after the header)
+  RepeatedId repeated_id;
+};
+constexpr VariableFile kPredictorFile{"predictor", 1, RepeatedId::kEndsTheRun};
+constexpr VariableFile kResponseFile{"response", 0, RepeatedId::kWarned};
+
+// Reports `id`, repeated by line index `line` of `data` after `first_line`.
 void reportRepeatedId(const DataFile& data, const VariableFile& kind, std::string_view id,
                       std::size_t first_line, std::size_t line, bool& warned) {
-  if (kind.first_line == kPredictorFile.first_line) {
+  if (kind.repeated_id == RepeatedId::kEndsTheRun) {
     throw TavioException(kValidate, "the plotID '", id, "' occurs more than once in the ",
                          kind.role, " file '", data.path(), "'!")
         .with_detail("file '", data.path(), "': line ", line + 1, " repeats the plot id of line ",
