@@ -32,11 +32,30 @@ char ConsoleQuestions::answer() {
 }
 
 char ConsoleQuestions::read_answer() {
-  in_ >> std::ws;
-  const auto answer = in_.get();
+  char answer = ' ';
+  if (source_ == AnswerSource::kTerminal) {
+    // An empty line (Enter alone) is no answer yet; the next line is read.
+    std::string line;
+    while (answer == ' ' && std::getline(in_, line)) {
+      const std::size_t first = line.find_first_not_of(" \t\r\f\v");
+      if (first != std::string::npos) answer = line[first];
+    }
+  } else {
+    in_ >> std::ws;
+    const auto character = in_.get();
+    if (character != std::istream::traits_type::eof()) answer = static_cast<char>(character);
+  }
   // A stop signal breaks the wait for the answer.
   if (signals_.received() != 0) throw RunCancelled("the run was cancelled");
-  return answer == std::istream::traits_type::eof() ? ' ' : static_cast<char>(answer);
+  return answer;
+}
+
+std::string ConsoleQuestions::refusalDetail() const {
+  if (source_ == AnswerSource::kTerminal) return {};
+  return "standard input is not a terminal, so the answer was read from it, and at its end "
+         "(as from /dev/null) the answer is no; to overwrite without a question run with "
+         "--yes, or to keep the old files run in a fresh directory or set "
+         "PlotSet/OutputFiles/TimeStamp to yes";
 }
 
 void ConsoleQuestions::report_termination() { out_ << "\nModel terminated.\n" << std::flush; }

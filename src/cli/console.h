@@ -24,24 +24,35 @@
 
 namespace tavio {
 
-// Asks on the console; an answer is one character, and only y or Y
-// overwrites (to go on without output, anything but n). With `answer_yes`
-// each question is printed with the answer "y" and nothing is read. A stop
+// Where the answers come from: a person at a terminal, who ends each answer
+// with Enter, or a pipe or file read one character at a time.
+enum class AnswerSource { kTerminal, kStream };
+
+// Asks on the console; only an answer starting with y or Y overwrites (to go
+// on without output, anything but n). From a stream an answer is one
+// character; at a terminal it is the whole line, so that "yes" and Enter
+// answer one question, and its first non-blank character decides. With
+// `answer_yes` each question is printed with the answer "y" and nothing is
+// read. A stop
 // signal that comes while a question waits ends the run with RunCancelled.
 class ConsoleQuestions final : public ResultFileQuestions {
  public:
   ConsoleQuestions(std::istream& in, std::ostream& out, const StopSignals& signals,
-                   bool answer_yes = false)
-      : in_(in), out_(out), signals_(signals), answer_yes_(answer_yes) {}
+                   AnswerSource source, bool answer_yes = false)
+      : in_(in), out_(out), signals_(signals), source_(source), answer_yes_(answer_yes) {}
 
   bool mayOverwrite(const std::string& file_name) override;
   bool goOnWithoutOutput() override;
+  // From a stream, that its end refused, and the ways to run without a
+  // question; nothing at a terminal.
+  std::string refusalDetail() const override;
 
  private:
   // The answer: "y" printed with --yes, else read_answer().
   char answer();
-  // One answer character, ' ' at the end of the input. Only the answer
-  // character is consumed; the rest of the line stays for the next question.
+  // The deciding character of the next answer, ' ' at the end of the input.
+  // From a stream only that character is consumed, and the rest of the line
+  // stays for the next question; at a terminal the whole line is.
   char read_answer();
   // "Model terminated." between line ends.
   void report_termination();
@@ -49,6 +60,7 @@ class ConsoleQuestions final : public ResultFileQuestions {
   std::istream& in_;
   std::ostream& out_;
   const StopSignals& signals_;
+  AnswerSource source_;
   bool answer_yes_;
 };
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/entry.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
@@ -109,7 +111,10 @@ int run_program(int argc, const char* const* argv, const TestHooks& hooks) {
     if (options.several_configurations) {
       Logging::warning("more than one configuration was given; TavioConfig.xml is read");
     }
-    ConsoleQuestions questions(std::cin, std::cout, signals, options.yes);
+    ConsoleQuestions questions(
+        std::cin, std::cout, signals,
+        ::isatty(STDIN_FILENO) == 1 ? AnswerSource::kTerminal : AnswerSource::kStream,
+        options.yes);
     ConsoleProgress progress(std::cout, signals, hooks.after_iteration);
     // The files outlive the controller; leaving this scope, also by an
     // exception, closes the result streams so that every line written so

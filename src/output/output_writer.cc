@@ -212,7 +212,8 @@ std::vector<std::pair<std::ofstream*, RunFile>> OutputWriter::flagged_files() {
 
 void OutputWriter::confirmFileName(const std::string& file_name) {
   if (questions_.mayOverwrite(file_name)) return;
-  throw TavioException("OutputWriter::confirmFileName(", file_name, ") user exit!");
+  throw TavioException("OutputWriter::confirmFileName(", file_name, ") user exit!")
+      .with_detail(questions_.refusalDetail());
 }
 
 void OutputWriter::rawRow(const IterationView& view, std::uint16_t iteration) {

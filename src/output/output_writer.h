@@ -56,6 +56,9 @@ class ResultFileQuestions {
   virtual bool mayOverwrite(const std::string& file_name) = 0;
   // Whether to go on although the settings ask for no result file at all.
   virtual bool goOnWithoutOutput() = 0;
+  // What the user needs to know after a refused question (how the answer
+  // was read, how to avoid the question); empty when nothing.
+  virtual std::string refusalDetail() const { return {}; }
 };
 
 class OutputWriter final : public ResultSink {

@@ -297,6 +297,12 @@ void Controller::open_output() {
   // weights are read only when the statistic is enabled.
   statistics.moran = reader.getSpatialAutocorrelation();
   if (statistics.moran) statistics.moran_weights = reader.getSpatialWeights();
+  if (statistics.moran && !statistics.enabled) {
+    Logging::warning("Controller::initialize() SpatialAutocorrelation/Enable is yes while "
+                     "Statistics is no: Moran's I is computed from the regressions' residuals, "
+                     "so it is not computed and no Moran file is written; set "
+                     "Configuration/Statistics to yes for it");
+  }
   statistics.scale_of_effect = reader.getScaleOfEffect();
   checkScaleOfEffect(settings_, buffer_radius_count());
   step();
