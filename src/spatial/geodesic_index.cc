@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "model/geodesic_distance.h"
@@ -165,11 +164,8 @@ GeodesicIndex::ChordBounds GeodesicIndex::chordBounds(double d) const {
 }
 
 double GeodesicIndex::distanceAgainst(std::size_t i, std::size_t j, double d) const {
-  const ChordBounds bounds = chordBounds(d);
-  const double chord = chordSquared(normal(i), normal(j));
-  if (chord > bounds.beyond_squared) return std::numeric_limits<double>::infinity();
-  if (chord < bounds.within_squared) return 0;
-  return distance(i, j);
+  return boundedDistance(chordSquared(normal(i), normal(j)), chordBounds(d),
+                         [&] { return distance(i, j); });
 }
 
 // Every point within angle t of (lon, lat) lies within t of its latitude and,

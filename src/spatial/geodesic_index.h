@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -50,6 +51,14 @@ class GeodesicIndex : public CellNeighbourIndex<GeodesicIndex> {
     const double dy = a[1] - b[1];
     const double dz = a[2] - b[2];
     return dx * dx + dy * dy + dz * dz;
+  }
+  // distance(), or the stand-in infinity (0) where the squared chord
+  // between the pair's normals lies beyond (within) the bounds.
+  template <typename Distance>
+  static double boundedDistance(double chord, const ChordBounds& bounds, Distance&& distance) {
+    if (chord > bounds.beyond_squared) return std::numeric_limits<double>::infinity();
+    if (chord < bounds.within_squared) return 0;
+    return distance();
   }
 
   // Files the plots by stable number; x is the longitude (-180 to 180), y

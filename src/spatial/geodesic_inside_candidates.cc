@@ -2,7 +2,6 @@
 #include "spatial/geodesic_inside_candidates.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "model/plot_groups.h"
 #include "model/sample_type.h"
@@ -14,15 +13,14 @@ GeodesicInsideCandidates::GeodesicInsideCandidates(const GeodesicIndex& index,
                                                    const PlotGroups& groups)
     : index_(index), groups_(groups) {}
 
-// The stand-ins and the geodesic are those of GeodesicIndex::distanceAgainst.
+// The stand-ins and the geodesic of GeodesicIndex::distanceAgainst.
 double GeodesicInsideCandidates::distanceAgainst(std::uint32_t i,
                                                  const GeodesicIndex::Normal& normal_i,
                                                  std::uint32_t j,
                                                  const GeodesicIndex::Normal& normal_j) {
-  const double chord = GeodesicIndex::chordSquared(normal_i, normal_j);
-  if (chord > bounds_.beyond_squared) return std::numeric_limits<double>::infinity();
-  if (chord < bounds_.within_squared) return 0;
-  return geodesics_.distance(i, j, [&] { return index_.distance(i, j); });
+  return GeodesicIndex::boundedDistance(
+      GeodesicIndex::chordSquared(normal_i, normal_j), bounds_,
+      [&] { return geodesics_.distance(i, j, [&] { return index_.distance(i, j); }); });
 }
 
 void GeodesicInsideCandidates::start(std::size_t first, double d) {
