@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one iteration of a whole run against the floor: the fastest
-// known exact implementation of the same iteration, written out here (one bit
-// row per plot of the plots it excludes, the lazy Fisher-Yates walk of the
-// program's generator, the order-1 least-squares line and its ANOVA in closed
-// form, no output).
+// known exact implementation of the same iteration, the shared floor program
+// that the performance anchors time too (built from floor.cpp by
+// build_floor.sh in ../shared/perf beside the project: bit rows or partner
+// lists of the exclusions, a lazy Fisher-Yates walk drawn ahead, a fast
+// generator, the order-1 least-squares line and its ANOVA in closed form, no
+// output), so that this figure and theirs are one figure.
 //
 // 2,000 Plot-Buffer plots at random on a 1000 x 1000 square, at most 30 per
 // sample, duplicates allowed (the floor checks none), OUTSIDE at d = 100 and
 // INSIDE at d = 500. The benchmark writes the three data files and times, in
 // turns, round after round:
-//   - the floor;
+//   - the floor, on the program's own configuration with K iterations (the
+//     best of its constraints' figures);
 //   - the program at Configuration/Log_Level ERROR and at DEBUG, each with K
 //     iterations and with one, for C equal constraints so that the
 //     iterations outweigh the noise of reading the matrix: the difference
@@ -23,14 +26,14 @@
 //   ERROR: program <= 2 x floor;
 //   DEBUG: program <= floor + 1.3 x the write calls.
 //
-//   bench/iteration_floor_bench [TAVIO_BINARY] [K] [C] [ROUNDS]
-// The binary defaults to ../tavio beside the bench directory; K to 65535, C
-// to 10, ROUNDS to 3.
+//   bench/iteration_floor_bench FLOOR [TAVIO_BINARY] [K] [C] [ROUNDS]
+//   e.g. bench/iteration_floor_bench "$(../shared/perf/build_floor.sh)"
+// FLOOR is the floor program. The binary defaults to ../tavio beside the
+// bench directory; K to 65535, C to 10, ROUNDS to 3.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -44,8 +47,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/random.h"
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -54,7 +55,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kPlots = 2000;
 constexpr double kExtent = 1000.0;
 constexpr std::size_t kMaximum = 30;
-constexpr std::size_t kWords = (kPlots + 63) / 64;
 constexpr std::uint32_t kSeed = 1;
 
 struct Point {
@@ -143,105 +143,36 @@ void writeConfiguration(const fs::path& file, int iterations, int constraints, c
   out << "</Distance></Constraints></PlotSet></Tavio>";
 }
 
-// The floor: what an iteration must do and nothing more.
-class FloorIteration {
- public:
-  FloorIteration(const Data& data, const std::vector<double>& matrix, bool outside, double d)
-      : data_(data), rows_(kPlots * kWords, 0), order_(kPlots) {
-    for (std::size_t i = 0; i < kPlots; ++i) {
-      order_[i] = static_cast<std::uint32_t>(i);
-      for (std::size_t j = 0; j < kPlots; ++j) {
-        const double distance = matrix[i * kPlots + j];
-        if (j != i && (outside ? distance <= d : distance >= d)) {
-          rows_[i * kWords + j / 64] |= std::uint64_t{1} << (j % 64);
-        }
-      }
-    }
+std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The floor's cost per iteration in microseconds on `configuration`: the
+// least per_iter_s of its RESULT lines, one per constraint.
+double floorMicroseconds(const std::string& floor, const fs::path& configuration, int k) {
+  const std::string command = "'" + floor + "' '" + configuration.string() + "' --iterations " +
+                              std::to_string(k) + " --repeats 1 --seed " + std::to_string(kSeed) +
+                              " --quiet </dev/null >floor.out 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "the floor failed on %s; see floor.out\n", configuration.c_str());
+    std::exit(1);
   }
-
-  // Restarts the generator of the shuffles.
-  void seed(std::uint32_t seed) { random_.seed(seed); }
-
-  // One sample, its fit and ANOVA; returns a value of the result so that
-  // nothing is optimised away.
-  double run() {
-    std::uint64_t selection[kWords];
-    std::fill(selection, selection + kWords, ~std::uint64_t{0});
-    selection[kWords - 1] = kPlots % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (kPlots % 64)) - 1;
-    std::size_t taken = 0;
-    bool selectable = true;
-    for (std::size_t i = 0; i < kPlots && selectable && taken < kMaximum; ++i) {
-      const std::size_t j =
-          i + static_cast<std::size_t>(random_.below(static_cast<int>(kPlots - i)));
-      std::swap(order_[i], order_[j]);
-      const std::uint32_t index = order_[i];
-      std::uint64_t& word = selection[index / 64];
-      const std::uint64_t bit = std::uint64_t{1} << (index % 64);
-      if ((word & bit) == 0) continue;
-      word &= ~bit;
-      const std::uint64_t* row = &rows_[index * kWords];
-      std::uint64_t any = 0;
-      for (std::size_t w = 0; w < kWords; ++w) {
-        selection[w] &= ~row[w];
-        any |= selection[w];
-      }
-      selectable = any != 0;
-      x_[taken] = data_.predictors[index];
-      y_[taken] = data_.responses[index];
-      ++taken;
-    }
-    return fitAndAnova(taken);
+  std::istringstream out(readText("floor.out"));
+  double best = 0;
+  for (std::string line; std::getline(out, line);) {
+    const std::size_t at = line.find(" per_iter_s=");
+    if (!line.starts_with("RESULT ") || at == std::string::npos) continue;
+    const double seconds = std::strtod(line.c_str() + at + 12, nullptr);
+    if (best == 0 || seconds < best) best = seconds;
   }
-
- private:
-  double fitAndAnova(std::size_t n) const {
-    if (n < 2) return 0;
-    double mean_x = 0;
-    double mean_y = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      mean_x += (x_[i] - mean_x) / static_cast<double>(i + 1);
-      mean_y += (y_[i] - mean_y) / static_cast<double>(i + 1);
-    }
-    double sxx = 0;
-    double sxy = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double dx = x_[i] - mean_x;
-      sxx += dx * dx;
-      sxy += dx * (y_[i] - mean_y);
-    }
-    const double slope = sxy / sxx;
-    const double intercept = mean_y - mean_x * slope;
-    double sst = 0;
-    double ssr = 0;
-    double sse = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double fitted = intercept + slope * x_[i];
-      sst += (y_[i] - mean_y) * (y_[i] - mean_y);
-      ssr += (fitted - mean_y) * (fitted - mean_y);
-      sse += (y_[i] - fitted) * (y_[i] - fitted);
-    }
-    const double mse = n > 2 ? sse / static_cast<double>(n - 2) : 0;
-    const double f = mse != 0 ? ssr / mse : 0;
-    const double r_square = sst != 0 ? ssr / sst : 0;
-    return slope + f + std::sqrt(r_square);
+  if (!(best > 0)) {
+    std::fprintf(stderr, "the floor printed no figure; see floor.out\n");
+    std::exit(1);
   }
-
-  const Data& data_;
-  tavio::RandomGenerator random_;
-  std::vector<std::uint64_t> rows_;
-  std::vector<std::uint32_t> order_;
-  double x_[kMaximum];
-  double y_[kMaximum];
-};
-
-double floorMicroseconds(FloorIteration& floor, int iterations) {
-  floor.seed(kSeed);
-  double sink = 0;
-  const Clock::time_point start = Clock::now();
-  for (int i = 0; i < iterations; ++i) sink += floor.run();
-  const std::chrono::duration<double, std::micro> elapsed = Clock::now() - start;
-  if (sink == 0.123456789) std::printf(" ");
-  return elapsed.count() / iterations;
+  return best * 1e6;
 }
 
 // Wall seconds of one run; its result files and the log are removed first,
@@ -269,13 +200,6 @@ double programMicroseconds(const std::string& binary, const fs::path& one, const
   const double one_run = runSeconds(binary, one);
   const double many_runs = runSeconds(binary, many);
   return (many_runs - one_run) / (constraints * (k - 1.0)) * 1e6;
-}
-
-std::string readText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // What an iteration writes at DEBUG: the lengths of its log lines (line end
@@ -366,12 +290,17 @@ const char* verdict(bool holds) { return holds ? "PASS" : "FAIL"; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FLOOR [TAVIO_BINARY] [K] [C] [ROUNDS]\n", argv[0]);
+    return 2;
+  }
   const fs::path self = fs::absolute(argv[0]);
+  const std::string floor = fs::absolute(argv[1]).string();
   const std::string binary =
-      argc > 1 ? fs::absolute(argv[1]).string() : (self.parent_path().parent_path() / "tavio").string();
-  const int k = argc > 2 ? std::atoi(argv[2]) : 65535;
-  const int constraints = argc > 3 ? std::atoi(argv[3]) : 10;
-  const int rounds = argc > 4 ? std::atoi(argv[4]) : 3;
+      argc > 2 ? fs::absolute(argv[2]).string() : (self.parent_path().parent_path() / "tavio").string();
+  const int k = argc > 3 ? std::atoi(argv[3]) : 65535;
+  const int constraints = argc > 4 ? std::atoi(argv[4]) : 10;
+  const int rounds = argc > 5 ? std::atoi(argv[5]) : 3;
   const fs::path dir = fs::temp_directory_path() / ("tavio_iteration_floor_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const Data data = makeData();
@@ -387,7 +316,6 @@ int main(int argc, char** argv) {
   } cases[] = {{"OUTSIDE", 100}, {"INSIDE", 500}};
   bool all_hold = true;
   for (const auto& c : cases) {
-    FloorIteration floor(data, matrix, std::string(c.type) == "OUTSIDE", c.d);
     writeConfiguration(dir / "one.xml", 1, constraints, c.type, c.d, "ERROR");
     writeConfiguration(dir / "many.xml", k, constraints, c.type, c.d, "ERROR");
     writeConfiguration(dir / "one_debug.xml", 1, constraints, c.type, c.d, "DEBUG");
@@ -395,7 +323,7 @@ int main(int argc, char** argv) {
     std::vector<double> floors, errors, debugs, writes;
     IterationWrites lines;
     for (int round = 0; round < rounds; ++round) {
-      floors.push_back(floorMicroseconds(floor, k));
+      floors.push_back(floorMicroseconds(floor, dir / "many.xml", k));
       errors.push_back(programMicroseconds(binary, dir / "one.xml", dir / "many.xml", k, constraints));
       debugs.push_back(
           programMicroseconds(binary, dir / "one_debug.xml", dir / "many_debug.xml", k, constraints));

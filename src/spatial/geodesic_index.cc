@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "model/geodesic_distance.h"
+#include "spatial/geodesic_inside_candidates.h"
 #include "spatial/neighbour_exclusion.h"
 #include "model/plot_list.h"
 
@@ -24,17 +24,10 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180;
 // A squared chord above that of any two unit vectors.
 constexpr double kAnyChordSquared = 5;
 
-std::array<double, 3> unitNormal(double lon, double lat) {
+GeodesicIndex::Normal unitNormal(double lon, double lat) {
   const double lambda = lon * kRadiansPerDegree;
   const double phi = lat * kRadiansPerDegree;
   return {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
-}
-
-double chordSquared(const std::array<double, 3>& a, const std::array<double, 3>& b) {
-  const double dx = a[0] - b[0];
-  const double dy = a[1] - b[1];
-  const double dz = a[2] - b[2];
-  return dx * dx + dy * dy + dz * dz;
 }
 
 // Absolute margin (metres) beside the relative one when a pair is taken as
@@ -130,16 +123,12 @@ void GeodesicIndex::fileIntoCells() {
   }
   for (std::size_t c = 1; c < cell_start_.size(); ++c) cell_start_[c] += cell_start_[c - 1];
   cell_plots_.resize(count);
-  cell_lons_.resize(count);
-  cell_lats_.resize(count);
   cell_normals_.resize(count);
   cell_slot_.resize(count);
   std::vector<std::uint32_t> next(cell_start_.begin(), cell_start_.end() - 1);
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t k = next[cell_of[i]]++;
     cell_plots_[k] = static_cast<std::uint32_t>(i);
-    cell_lons_[k] = lons_[i];
-    cell_lats_[k] = lats_[i];
     cell_normals_[k] = unitNormal(lons_[i], lats_[i]);
     cell_slot_[i] = k;
   }
@@ -163,14 +152,20 @@ double GeodesicIndex::distance(std::size_t i, std::size_t j) const {
   return geodesicDistance(lons_[i], lats_[i], lons_[j], lats_[j]);
 }
 
-double GeodesicIndex::distanceAgainst(std::size_t i, std::size_t j, double d) const {
+std::unique_ptr<InsideCandidates> GeodesicIndex::makeInsideCandidates(
+    const PlotGroups& groups) const {
+  return std::make_unique<GeodesicInsideCandidates>(*this, groups);
+}
+
+GeodesicIndex::ChordBounds GeodesicIndex::chordBounds(double d) const {
   const double angle = largestNormalAngle(d);
-  if (!(d >= 0 && angle < std::numbers::pi)) return distance(i, j);
-  const ChordBounds bounds = chordBoundsFor(angle, d);
-  const double chord = chordSquared(cell_normals_[cell_slot_[i]], cell_normals_[cell_slot_[j]]);
-  if (chord > bounds.beyond_squared) return std::numeric_limits<double>::infinity();
-  if (chord < bounds.within_squared) return 0;
-  return distance(i, j);
+  if (!(d >= 0 && angle < std::numbers::pi)) return {kAnyChordSquared, -1};
+  return chordBoundsFor(angle, d);
+}
+
+double GeodesicIndex::distanceAgainst(std::size_t i, std::size_t j, double d) const {
+  return boundedDistance(chordSquared(normal(i), normal(j)), chordBounds(d),
+                         [&] { return distance(i, j); });
 }
 
 // Every point within angle t of (lon, lat) lies within t of its latitude and,
@@ -196,29 +191,6 @@ GeodesicIndex::CapRegion GeodesicIndex::regionAround(std::size_t plot, double d)
   return region;
 }
 
-template <typename F>
-void GeodesicIndex::forEachRun(const CapRegion& region, std::size_t row, F&& f) const {
-  const std::size_t first = row_start_[row];
-  const std::size_t last = row_start_[row + 1] - 1;
-  if (region.whole_bands) {
-    f(first, last);
-    return;
-  }
-  // A range beyond the antimeridian continues from its other side.
-  const double west = region.west < -180 ? region.west + 360 : region.west;
-  const double east = region.east > 180 ? region.east - 360 : region.east;
-  const std::size_t west_cell = first + columnOf(row, west);
-  const std::size_t east_cell = first + columnOf(row, east);
-  if (west_cell <= east_cell && region.west >= -180 && region.east <= 180) {
-    f(west_cell, east_cell);
-  } else if (west_cell <= east_cell) {
-    f(first, last);  // the two ends meet in one cell
-  } else {
-    f(west_cell, last);
-    f(first, east_cell);
-  }
-}
-
 double GeodesicIndex::plotsIn(const CapRegion& region) const {
   double plots = 0;
   for (std::size_t row = region.first_row; row <= region.last_row; ++row) {
@@ -231,22 +203,12 @@ double GeodesicIndex::plotsIn(const CapRegion& region) const {
 
 template <typename F>
 void GeodesicIndex::forEachCandidate(const CapRegion& region, std::size_t plot, F&& f) const {
-  const double lon = lons_[plot];
-  const double lat = lats_[plot];
-  const std::array<double, 3>& normal = cell_normals_[cell_slot_[plot]];
-  for (std::size_t row = region.first_row; row <= region.last_row; ++row) {
-    forEachRun(region, row, [&](std::size_t first_cell, std::size_t last_cell) {
-      for (std::uint32_t k = cell_start_[first_cell]; k < cell_start_[last_cell + 1]; ++k) {
-        const double chord = chordSquared(normal, cell_normals_[k]);
-        if (chord > region.chords.beyond_squared) continue;
-        f(cell_plots_[k], [&] {
-          return chord < region.chords.within_squared
-                     ? 0
-                     : geodesicDistance(lon, lat, cell_lons_[k], cell_lats_[k]);
-        });
-      }
-    });
-  }
+  const Normal& taken = normal(plot);
+  forEachFiled(region, [&](std::uint32_t j, const Normal& other) {
+    const double chord = chordSquared(taken, other);
+    if (chord > region.chords.beyond_squared) return;
+    f(j, [&] { return chord < region.chords.within_squared ? 0 : distance(plot, j); });
+  });
 }
 
 template class CellNeighbourIndex<GeodesicIndex>;
