@@ -209,6 +209,9 @@ TEST(LifeCycle, ASecondSignalEndsTheRunAtOnceWithWholeLines) {
   write_plot_plot_set(directory, 400, 5);
   ConfigurationText configuration = long_run(Output::kPlots, 1);
   configuration.log_level = "ERROR";
+  // Samples of many plots make a plots file that takes long to write, so
+  // that the second signal comes while it is written, also on a busy machine.
+  configuration.maximum_plots = "80";
   directory.write("run.xml", configuration.text());
   WatchedRun run(directory.path(), std::vector<std::string>{"run.xml"});
   ASSERT_TRUE(run.waitFor("Writing plot data"));
