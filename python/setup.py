@@ -18,7 +18,7 @@ HERE = Path(__file__).resolve().parent
 CHECKOUT = HERE.parent
 CORE = CHECKOUT / "src"
 LAYERS_LEFT_OUT = {"chart", "cli"}
-LIBRARIES = ["tinyxml2", "geographiclib", "gsl", "libcrypto"]
+LIBRARIES = ["tinyxml2", "geographiclib", "gsl", "libcrypto", "gdal"]
 
 
 def project_version() -> str:
