@@ -40,7 +40,7 @@ int main() {
   std::vector<std::string> ids;
   std::vector<double> x, y, predictor, response;
   for (int i = 0; i < 400; ++i) {
-    ids.push_back("P" + std::to_string(i + 1));
+    ids.push_back(std::string("P").append(std::to_string(i + 1)));
     x.push_back(50.0 * (i % 20));
     y.push_back(50.0 * (i / 20));
     predictor.push_back(x.back() / 100);
