@@ -59,7 +59,7 @@ int main() {
   std::istringstream answers("y y");
   std::ostringstream console;
   const StopSignals signals;
-  ConsoleQuestions questions(answers, console, signals);
+  ConsoleQuestions questions(answers, console, signals, AnswerSource::kStream);
   RunSettings settings;
   settings.plot_set_type = PlotSetType::kPlotBuffer;
   settings.sampler = {.maximum_plots = 100, .duplicates_allowed = false, .unique_enforce = false};

@@ -24,7 +24,17 @@ std::string file_fault_detail(const std::string& path, int error) {
 
 std::string unreadable_file_detail(const std::string& path) {
   struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return file_fault_detail(path, errno);
+  if (::stat(path.c_str(), &status) != 0) {
+    std::string detail = file_fault_detail(path, errno);
+    // A name that works from one directory fails from another.
+    if (std::filesystem::path(path).is_relative()) {
+      std::error_code ignored;
+      detail += "; a relative name is taken from the working directory '" +
+                std::filesystem::current_path(ignored).string() +
+                "', not from the configuration file's directory";
+    }
+    return detail;
+  }
   if (!S_ISREG(status.st_mode)) return file_fault_detail(path, std::string("not a regular file"));
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return file_fault_detail(path, errno);

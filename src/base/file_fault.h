@@ -17,7 +17,8 @@ std::string file_fault_detail(const std::string& path, const std::string& reason
 
 // The same for a file that could not be opened or read for reading, with the
 // reason found by looking at the path now: it does not exist, is no regular
-// file, may not be read, or could not be read.
+// file, may not be read, or could not be read. For a relative name that
+// does not lead to a file, also the working directory it is taken from.
 std::string unreadable_file_detail(const std::string& path);
 
 }  // namespace tavio

@@ -3,21 +3,33 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <random>
 #include <span>
 #include <vector>
 
 namespace tavio {
 
-void RandomGenerator::seed(std::uint32_t seed) {
-  engine_.seed(seed);
+namespace {
+
+// One output of SplitMix64 (Steele, Lea and Flood), advancing `state`.
+std::uint64_t split_mix(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+void RandomGenerator::seed(std::uint32_t seed, std::uint32_t stream) {
+  std::uint64_t mixer = (std::uint64_t{seed} << 32) | stream;
+  for (std::uint64_t& word : state_) word = split_mix(mixer);
   given_back_.clear();
   next_given_back_ = 0;
   recorder_ = nullptr;
   updateSpecial();
 }
 
-void RandomGenerator::startRecording(std::vector<std::uint32_t>& recorder) {
+void RandomGenerator::startRecording(std::vector<std::uint64_t>& recorder) {
   recorder_ = &recorder;
   updateSpecial();
 }
@@ -27,7 +39,7 @@ void RandomGenerator::stopRecording() {
   updateSpecial();
 }
 
-void RandomGenerator::giveBack(std::span<const std::uint32_t> values) {
+void RandomGenerator::giveBack(std::span<const std::uint64_t> values) {
   if (values.empty()) return;
   spare_.assign(values.begin(), values.end());
   spare_.insert(spare_.end(), given_back_.begin() + static_cast<std::ptrdiff_t>(next_given_back_),
@@ -37,13 +49,9 @@ void RandomGenerator::giveBack(std::span<const std::uint32_t> values) {
   updateSpecial();
 }
 
-std::uint32_t RandomGenerator::drawSpecial() {
-  std::uint32_t value;
-  if (next_given_back_ < given_back_.size()) {
-    value = given_back_[next_given_back_++];
-  } else {
-    value = static_cast<std::uint32_t>(engine_());
-  }
+std::uint64_t RandomGenerator::drawSpecial() {
+  const std::uint64_t value =
+      next_given_back_ < given_back_.size() ? given_back_[next_given_back_++] : step();
   if (recorder_ != nullptr) recorder_->push_back(value);
   updateSpecial();
   return value;
@@ -51,23 +59,17 @@ std::uint32_t RandomGenerator::drawSpecial() {
 
 int RandomGenerator::below(int n) {
   if (n <= 1) return 0;
-  // A 15-bit value of the generator, or 30 bits of one of its outputs for n
-  // above 32768, scaled to 0..n-1 by a multiplication; the few products that
-  // would favour some results are rejected (Lemire's method), so every
-  // result is equally likely and the common case needs no division.
-  const bool wide = n > kRandomMax + 1;
-  const unsigned bits = wide ? 30 : 15;
-  const std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+  // The high 32 bits of an output scaled to 0..n-1 by a multiplication; the
+  // few products that would favour some results are rejected (Lemire's
+  // method), so every result is equally likely and the common case needs no
+  // division.
   const auto range = static_cast<std::uint64_t>(n);
-  const auto value = [this, wide] {
-    return wide ? static_cast<std::uint64_t>(draw() >> 2) : static_cast<std::uint64_t>(next());
-  };
-  std::uint64_t product = value() * range;
-  if ((product & mask) < range) {
-    const std::uint64_t threshold = ((mask + 1) - range) % range;
-    while ((product & mask) < threshold) product = value() * range;
+  std::uint64_t product = (draw() >> 32) * range;
+  if (static_cast<std::uint32_t>(product) < range) {
+    const std::uint64_t threshold = ((std::uint64_t{1} << 32) - range) % range;
+    while (static_cast<std::uint32_t>(product) < threshold) product = (draw() >> 32) * range;
   }
-  return static_cast<int>(product >> bits);
+  return static_cast<int>(product >> 32);
 }
 
 void RandomLookahead::begin(RandomGenerator& generator) {
@@ -86,7 +88,7 @@ int RandomLookahead::drawBelow(int n) {
 void RandomLookahead::end(std::size_t used) {
   generator_->stopRecording();
   const std::size_t kept = used == 0 || ends_.empty() ? 0 : ends_[std::min(used, ends_.size()) - 1];
-  generator_->giveBack(std::span<const std::uint32_t>(values_).subspan(kept));
+  generator_->giveBack(std::span<const std::uint64_t>(values_).subspan(kept));
 }
 
 }  // namespace tavio

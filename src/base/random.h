@@ -1,34 +1,49 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The run's pseudo-random generator. It yields integers from 0 to 32767 and
-// is seeded once per run (from the clock, or from the configured seed). The
-// sampler's shuffle and the functional-stability draw use it, so a run is
-// repeatable from its seed.
+// The pseudo-random generators of a run. Every constraint draws from a
+// stream of its own, so that its samples depend only on the run's seed and
+// its position in the configuration: not on the constraints before it, on
+// which constraints a run includes, or on how many threads run them. The
+// sampler's shuffle and the functional-stability draw use the stream of the
+// constraint they belong to.
+//
+// The generator is xoshiro256++ (Blackman and Vigna): 256 bits of state, a
+// period of 2^256 - 1 and a few cycles per 64-bit output. A stream's state
+// is the first four outputs of SplitMix64 started from seed * 2^32 + stream,
+// which spreads neighbouring seeds and streams over the whole state space.
 #ifndef TAVIO_BASE_RANDOM_H_
 #define TAVIO_BASE_RANDOM_H_
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <random>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace tavio {
 
 inline constexpr int kRandomMax = 32767;
 
-// The generator of one run: a Mersenne Twister seeded once per run, with the
-// values a lookahead gave back drawn again first. Not shared between
-// threads: each run owns its own.
+// How a constraint's stream follows from the run's seed and its number, in
+// the words the run record uses.
+inline constexpr std::string_view kRandomStreamDerivation =
+    "xoshiro256++ per constraint; state: the first four outputs of SplitMix64 "
+    "started at seed * 2^32 + constraint number";
+
+// One stream, with the values a lookahead gave back drawn again first. Not
+// shared between threads: each worker owns its own.
 class RandomGenerator {
  public:
-  explicit RandomGenerator(std::uint32_t seed = 5489u) { this->seed(seed); }
+  // Stream 0 of `seed`.
+  explicit RandomGenerator(std::uint32_t seed = 5489u) { this->seed(seed, 0); }
 
-  // Restarts the generator from `seed`.
-  void seed(std::uint32_t seed);
+  // Restarts the generator at the beginning of stream `stream` of `seed`.
+  void seed(std::uint32_t seed, std::uint32_t stream = 0);
   // The next value of the generator, 0 to kRandomMax.
-  int next() { return static_cast<int>(draw() >> 17); }
-  // A value drawn uniformly from 0 to n - 1 (n >= 1; any n up to 2^30). Draws
-  // as many generator values as needed, rejecting the biased remainder.
+  int next() { return static_cast<int>(draw() >> 49); }
+  // A value drawn uniformly from 0 to n - 1 (n >= 1; any n up to 2^30).
+  // Takes one output, rarely more: the few that would favour some results
+  // are rejected.
   int below(int n);
   // below(n) for a count of positions (1 <= n <= 2^30).
   std::size_t index(std::size_t n) {
@@ -38,33 +53,46 @@ class RandomGenerator {
  private:
   friend class RandomLookahead;
 
-  std::uint32_t draw() {
-    if (!special_) [[likely]] return static_cast<std::uint32_t>(engine_());
+  std::uint64_t draw() {
+    if (!special_) [[likely]] return step();
     return drawSpecial();
   }
-  std::uint32_t drawSpecial();
-  void startRecording(std::vector<std::uint32_t>& recorder);
+  // One step of xoshiro256++.
+  std::uint64_t step() {
+    const std::uint64_t result = rotate(state_[0] + state_[3], 23) + state_[0];
+    const std::uint64_t t = state_[1] << 17;
+    state_[2] ^= state_[0];
+    state_[3] ^= state_[1];
+    state_[1] ^= state_[2];
+    state_[0] ^= state_[3];
+    state_[2] ^= t;
+    state_[3] = rotate(state_[3], 45);
+    return result;
+  }
+  static std::uint64_t rotate(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  std::uint64_t drawSpecial();
+  void startRecording(std::vector<std::uint64_t>& recorder);
   void stopRecording();
   // Puts `values` before the values given back earlier that are not drawn
   // again yet.
-  void giveBack(std::span<const std::uint32_t> values);
+  void giveBack(std::span<const std::uint64_t> values);
   // The common draw checks this one flag only.
   void updateSpecial() {
     special_ = recorder_ != nullptr || next_given_back_ < given_back_.size();
   }
 
-  std::mt19937 engine_;
-  std::vector<std::uint32_t> given_back_;
+  std::array<std::uint64_t, 4> state_{};
+  std::vector<std::uint64_t> given_back_;
   std::size_t next_given_back_ = 0;
-  std::vector<std::uint32_t>* recorder_ = nullptr;
+  std::vector<std::uint64_t>* recorder_ = nullptr;
   bool special_ = false;
   // Storage for giveBack, kept from call to call.
-  std::vector<std::uint32_t> spare_;
+  std::vector<std::uint64_t> spare_;
 };
 
-// Draws of RandomGenerator::below made ahead of their use, for a caller that fetches
-// what each draw will need before it gets there, and that may stop before
-// using them all. The draws are those random_below would give, in the same
+// Draws of RandomGenerator::below made ahead of their use, for a caller that
+// fetches what each draw will need before it gets there, and that may stop
+// before using them all. The draws are those below would give, in the same
 // order; end() gives the generator back the values of the draws that were
 // not used, so the draws after it are the same as if only the used ones had
 // been made. Between begin() and end(), the generator must be drawn from
@@ -83,7 +111,7 @@ class RandomLookahead {
   // The generator values drawn since begin(), and per draw the end of its
   // values among them.
   RandomGenerator* generator_ = nullptr;
-  std::vector<std::uint32_t> values_;
+  std::vector<std::uint64_t> values_;
   std::vector<std::size_t> ends_;
 };
 

@@ -189,7 +189,9 @@ std::optional<ChartPoint> read_point(const ChartSource& source, const UsableRow&
               quantity.name + " at " + usable.label);
     return std::nullopt;
   }
-  if (!point.mean && !point.min && !point.max) return std::nullopt;
+  // A quantity without any valid summary in the row (no valid run of it)
+  // stays in its series as a gap.
+  if (!point.mean && !point.min && !point.max) return point;
   if (options.plots_per_sample) point.plots_per_sample = usable.plots_per_sample;
   point.buffer_radius = usable.buffer_radius;
   return point;

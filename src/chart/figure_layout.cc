@@ -416,7 +416,11 @@ class Arranger {
         add_mark(point.x, point.mean);
         add_mark(point.x, point.min);
         add_mark(point.x, point.max);
-        if (!point.mean) continue;
+        // A point without a mean is a gap in the line.
+        if (!point.mean) {
+          previous = nullptr;
+          continue;
+        }
         if (point.half_width) {
           add_segment(at(point.x, *point.mean - *point.half_width),
                       at(point.x, *point.mean + *point.half_width));

@@ -220,6 +220,10 @@ class ScriptWriter {
       if (point.mean) {
         means += number(point.x) + " " + number(*point.mean) + " " + cell(point.half_width) + "\n";
         any_interval = any_interval || point.half_width.has_value();
+      } else if (!means.empty()) {
+        // An undefined point breaks the line: a summary without a value is
+        // a gap, not a line through it.
+        means += number(point.x) + " NaN NaN\n";
       }
       if (point.min || point.max) {
         ranges += number(point.x) + " " + cell(point.min) + " " + cell(point.max) + "\n";

@@ -90,13 +90,24 @@ void RunLogFile::writeLog(std::string_view text) {
     held_.append(text);
     return;
   }
-  // A write error drops the rest of the text.
+  // A write error drops the rest of the text, and is reported once.
   while (fd_ >= 0 && !text.empty()) {
     const ssize_t written = ::write(fd_, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
+    if (written <= 0) {
+      report_unwritable(written < 0 ? errno : ENOSPC);
+      return;
+    }
     text.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+void RunLogFile::report_unwritable(int error) {
+  if (unwritable_reported_) return;
+  unwritable_reported_ = true;
+  writeConsole("\nWARNING " + Logger::current().stamp() + "Logging::write() the log '" + name_ +
+               "' cannot be written, so the rest of this run's trace is lost; " +
+               file_fault_detail(name_, error) + "\n");
 }
 
 void RunLogFile::writeConsole(std::string_view text) {

@@ -14,7 +14,9 @@
 //   when no other run holds it open.
 // Each piece reaches the file in one write(2) call, with no stream buffer
 // between, so it is flushed as written. Console lines go to the console at
-// once.
+// once; so does, once, a WARNING line when the log cannot be written (a
+// full disk, a file-size limit), since nothing else would tell that the
+// trace is lost.
 #ifndef TAVIO_CLI_RUN_LOG_FILE_H_
 #define TAVIO_CLI_RUN_LOG_FILE_H_
 
@@ -62,6 +64,8 @@ class RunLogFile final : public LogSink {
   // Restarts the log when it is larger than kRestartSize and no other run
   // holds it; leaves this run's shared lock on it.
   void restart_unless_shared();
+  // The WARNING line on the console for a log that cannot be written, once.
+  void report_unwritable(int error);
 
   std::string name_;
   std::string configuration_;
@@ -69,6 +73,7 @@ class RunLogFile final : public LogSink {
   bool opened_ = false;
   int fd_ = -1;
   std::string held_;
+  bool unwritable_reported_ = false;
 };
 
 }  // namespace tavio

@@ -102,7 +102,16 @@ bool looksNumeric(std::string_view field, Sign sign) {
   return !field.empty() && isDigit(field.front());
 }
 
-std::optional<double> readNumber(std::string_view field, Sign sign) {
+namespace {
+
+// A field's number and whether its text goes on after the decimal number
+// at its start.
+struct NumberRead {
+  double value;
+  bool goes_on;
+};
+
+std::optional<NumberRead> readNumberText(std::string_view field, Sign sign) {
   if (!looksNumeric(field, sign)) return std::nullopt;
   // from_chars reads decimal numbers exactly as strtod does, only faster; it
   // does not read hexadecimal numbers and reports values out of range
@@ -113,7 +122,51 @@ std::optional<double> readNumber(std::string_view field, Sign sign) {
   const bool hexadecimal = stop != end && (*stop == 'x' || *stop == 'X');
   if (status != std::errc() || hexadecimal) value = std::strtod(std::string(field).c_str(), nullptr);
   if (!std::isfinite(value)) return std::nullopt;
-  return value;
+  return NumberRead{value, stop != end};
+}
+
+}  // namespace
+
+std::optional<double> readNumber(std::string_view field, Sign sign) {
+  const std::optional<NumberRead> read = readNumberText(field, sign);
+  if (!read) return std::nullopt;
+  return read->value;
+}
+
+std::optional<double> readNumber(std::string_view field, Sign sign, TextAfterNumbers& notes,
+                                 std::size_t line) {
+  const std::optional<NumberRead> read = readNumberText(field, sign);
+  if (!read) return std::nullopt;
+  if (read->goes_on) notes.count(line, field, read->value);
+  return read->value;
+}
+
+void TextAfterNumbers::count(std::size_t line, std::string_view field, double value) {
+  if (fields_++ != 0 && line >= first_line_) return;
+  first_line_ = line;
+  first_field_.assign(field);
+  first_value_ = value;
+}
+
+void TextAfterNumbers::merge(const TextAfterNumbers& other) {
+  if (other.fields_ == 0) return;
+  const std::size_t fields = fields_;
+  count(other.first_line_, other.first_field_, other.first_value_);
+  fields_ = fields + other.fields_;
+}
+
+void TextAfterNumbers::warn(std::string_view operation, std::string_view path,
+                            ValuePlace place) const {
+  if (fields_ == 0) return;
+  std::string value;
+  append_general(value, first_value_);
+  const bool line = place == ValuePlace::kLine;
+  Logging::warning("InputReader::", operation, "(", path, ") ", fields_,
+                   fields_ == 1 ? " number goes" : " numbers go",
+                   " on with other text, the first of them '", first_field_,
+                   line ? "' in line " : "' in feature ", first_line_ + (line ? 1 : 0),
+                   ", read as ", value,
+                   "; write numbers with digits, a point and an exponent only (1000, 12.5, 1.2e3)");
 }
 
 void SurplusFields::count(std::size_t line) {

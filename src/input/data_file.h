@@ -96,12 +96,43 @@ class SurplusFields {
 // Whether a field may carry a leading minus sign.
 enum class Sign { kDigitFirst, kMinusAllowed };
 
+// Where a data file keeps its values: lines, or the features of a layer.
+enum class ValuePlace { kLine, kFeature };
+
+// The numeric fields of one file whose text goes on after the number
+// ("1_000", "12abc", "0x1f4", "5.5.5"), counted so that they are reported
+// once for the file: the number is read from the field's leading part, as
+// the text rules say, which is seldom what such a field meant.
+class TextAfterNumbers {
+ public:
+  // Counts `field` of the line of index `line` (0-based; for a layer, the
+  // feature's id), read as `value`.
+  void count(std::size_t line, std::string_view field, double value);
+  // Adds the fields `other` counted (of other lines of the same file).
+  void merge(const TextAfterNumbers& other);
+  // When any field was counted, writes one WARNING line naming the file,
+  // how many fields go on after their number, and the first of them in
+  // file order with its line and the value read.
+  void warn(std::string_view operation, std::string_view path,
+            ValuePlace place = ValuePlace::kLine) const;
+
+ private:
+  std::size_t fields_ = 0;
+  std::size_t first_line_ = 0;
+  std::string first_field_;
+  double first_value_ = 0.0;
+};
+
 // Whether `field` has the form of a number: a digit first, or with
 // kMinusAllowed also a minus sign followed by a digit.
 bool looksNumeric(std::string_view field, Sign sign);
 // The number `field` holds, read exactly as strtod reads the field's text;
 // nullopt when the field does not look numeric or its value is not finite.
 std::optional<double> readNumber(std::string_view field, Sign sign);
+// The same, counting into `notes` a number that the field's text goes on
+// after (the field of the line of index `line`).
+std::optional<double> readNumber(std::string_view field, Sign sign, TextAfterNumbers& notes,
+                                 std::size_t line);
 
 }  // namespace tavio
 

@@ -14,8 +14,11 @@
 #include "base/file_fault.h"
 #include "base/logging.h"
 #include "base/tavio_exception.h"
+#include "input/configuration_elements.h"
 #include "input/data_file.h"
+#include "input/element_names.h"
 #include "model/constraint.h"
+#include "settings/run_settings.h"
 
 namespace tavio {
 
@@ -68,6 +71,7 @@ constexpr Setting kScaleOfEffect{"getScaleOfEffect", "Configuration/ScaleOfEffec
 constexpr Setting kFunctionalStabilityTest{"getFunctionalStabilityTest",
                                            "Configuration/FunctionalStability/Test"};
 constexpr Setting kLogLevel{"getLogLevel", "Configuration/Log_Level"};
+constexpr Setting kThreads{"getThreads", "Configuration/Threads"};
 constexpr Setting kPlotSetType{"getPlotSetType", "PlotSet/Type"};
 constexpr Setting kCoordinates{"getCoordinates", "PlotSet/Coordinates"};
 constexpr Setting kDistanceSource{"getPlotBufferDistanceSource", "PlotSet/InputFiles"};
@@ -149,14 +153,34 @@ TavioException tag_fault(const Setting& setting, std::string_view fault) {
                         setting.tag(), "'");
 }
 
-TavioException not_found(const Setting& setting) {
+TavioException not_found(const XMLDocument& document, const Setting& setting) {
   return TavioException(std::string("InputReader::").append(setting.reported()).append("()'"),
-                        setting.tag(), setting.not_found_tail);
+                        setting.tag(), setting.not_found_tail)
+      .with_detail(missing_element_detail(document, setting.path));
 }
 
 TavioException invalid_value(const Setting& setting) {
   return tag_fault(setting, "() invalid value for tag '");
 }
+
+// The invalid-value fault of a setting whose text is none of the values the
+// table of elements lists for it, with that list.
+TavioException invalid_choice(const Setting& setting, std::string_view text) {
+  const ConfigurationElement* element = find_configuration_element(setting.path);
+  std::string values(element == nullptr ? std::string_view() : element->values);
+  std::erase(values, '`');
+  return invalid_value(setting).with_detail(setting.path, " takes ", values, "; '", text,
+                                            "' is none of them");
+}
+
+// The run record lists the settings the run read, so every element a
+// getter looks at is marked. The mark is the reader's bookkeeping, kept in
+// the element's user data, and no part of the document's content.
+int read_mark;
+void mark_read(const XMLElement& element) {
+  const_cast<XMLElement&>(element).SetUserData(&read_mark);
+}
+bool was_read(const XMLElement& element) { return element.GetUserData() == &read_mark; }
 
 TavioException no_value(const Setting& setting) {
   switch (setting.no_value) {
@@ -180,6 +204,7 @@ const XMLElement* find_element(const XMLDocument& document, std::string_view pat
     element = element->FirstChildElement(std::string(path.substr(start, end - start)).c_str());
     start = end + 1;
   }
+  if (element != nullptr) mark_read(*element);
   return element;
 }
 
@@ -195,7 +220,7 @@ std::optional<std::string> value_text(const XMLElement& element) {
 std::string leaf_text(const XMLDocument& document, const Setting& setting) {
   trace_entry(setting);
   const XMLElement* leaf = find_element(document, setting.path);
-  if (leaf == nullptr) throw not_found(setting);
+  if (leaf == nullptr) throw not_found(document, setting);
   std::optional<std::string> text = value_text(*leaf);
   if (!text) throw no_value(setting);
   return std::move(*text);
@@ -258,6 +283,7 @@ std::optional<double> decimal_setting(const std::string& text, std::string_view 
 // value ends the run with the setting's no-value message.
 std::string child_text(const XMLElement& parent, const Setting& setting) {
   const XMLElement* child = parent.FirstChildElement(std::string(setting.tag()).c_str());
+  if (child != nullptr) mark_read(*child);
   std::optional<std::string> text = child == nullptr ? std::nullopt : value_text(*child);
   if (!text) throw no_value(setting);
   return std::move(*text);
@@ -274,7 +300,7 @@ SampleType sample_type_of(const XMLElement& constraints) {
   const std::string text = child_text(constraints, kSampleType);
   if (text == "outside" || text == "OUTSIDE") return OUTSIDE;
   if (text == "inside" || text == "INSIDE") return INSIDE;
-  throw invalid_value(kSampleType);
+  throw invalid_choice(kSampleType, text);
 }
 
 bool is_yes(std::string_view text) { return text == "yes" || text == "YES"; }
@@ -285,7 +311,11 @@ T integer_setting(const XMLDocument& document, const Setting& setting, std::uint
                   std::uint64_t high = std::numeric_limits<T>::max()) {
   const std::string text = leaf_text(document, setting);
   const std::optional<LeadingNumber<std::uint64_t>> number = leading_integer(text);
-  if (!number || number->value < low || number->value > high) throw invalid_value(setting);
+  if (!number || number->value < low || number->value > high) {
+    throw invalid_value(setting).with_detail(setting.path, " takes a whole number from ", low,
+                                             " to ", high, " written with digits only; '", text,
+                                             "' is none");
+  }
   trace_done(setting);
   if (number->goes_on) {
     std::string used;
@@ -332,6 +362,7 @@ void collect_settings(const XMLElement& element, const std::string& path,
     if (!seen.insert(child->Name()).second) continue;
     const std::string child_path = path.empty() ? child->Name() : path + "/" + child->Name();
     if (child_path == std::string(kConstraints.path) + "/Distance") {
+      if (!was_read(*child)) continue;
       SettingRead distances{child_path, {}, true};
       for (const XMLElement* value = child->FirstChildElement(); value != nullptr;
            value = value->NextSiblingElement()) {
@@ -339,7 +370,7 @@ void collect_settings(const XMLElement& element, const std::string& path,
       }
       settings.push_back(std::move(distances));
     } else if (child->FirstChildElement() == nullptr) {
-      settings.push_back({child_path, {value_text(*child).value_or("")}});
+      if (was_read(*child)) settings.push_back({child_path, {value_text(*child).value_or("")}});
     } else {
       collect_settings(*child, child_path, settings);
     }
@@ -366,6 +397,7 @@ InputReader::InputReader(const std::string& configuration_path)
   }
   Logging::debug("InputReader::InputReader(", configuration_path,
                  ") read configuration file DONE.");
+  warn_of_unknown_elements(*document_);
 }
 
 InputReader::~InputReader() = default;
@@ -404,10 +436,15 @@ LogLevel InputReader::getLogLevel() const {
   } else if (text == "ERROR" || text == "error") {
     level = LogLevel::kError;
   } else if (text != "DEBUG" && text != "debug") {
-    throw invalid_value(kLogLevel);
+    throw invalid_choice(kLogLevel, text);
   }
   trace_done(kLogLevel);
   return level;
+}
+
+std::optional<std::uint16_t> InputReader::getThreads() const {
+  if (absent(*document_, kThreads)) return std::nullopt;
+  return integer_setting<std::uint16_t>(*document_, kThreads, 1, kMaximumThreads);
 }
 
 bool InputReader::getIncludeZeroRegression() const {
@@ -434,7 +471,7 @@ bool InputReader::getTimeStamp() const {
   const std::string text = found_text(*document_, kTimeStamp);
   if (is_yes(text)) return true;
   if (text == "no" || text == "NO") return false;
-  throw invalid_value(kTimeStamp);
+  throw invalid_choice(kTimeStamp, text);
 }
 
 bool InputReader::getSpatialAutocorrelation() const {
@@ -447,7 +484,7 @@ SpatialWeights InputReader::getSpatialWeights() const {
   const std::string text = found_text(*document_, kSpatialWeights);
   if (text == "inverse-distance") return SpatialWeights::kInverseDistance;
   if (text == "inverse-distance-squared") return SpatialWeights::kInverseDistanceSquared;
-  throw invalid_value(kSpatialWeights);
+  throw invalid_choice(kSpatialWeights, text);
 }
 
 bool InputReader::getScaleOfEffect() const {
@@ -459,7 +496,7 @@ FunctionalStabilityTest InputReader::getFunctionalStabilityTest() const {
   const std::string text = found_text(*document_, kFunctionalStabilityTest);
   if (text == "documented") return FunctionalStabilityTest::kDocumented;
   if (text == "nested") return FunctionalStabilityTest::kNested;
-  throw invalid_value(kFunctionalStabilityTest);
+  throw invalid_choice(kFunctionalStabilityTest, text);
 }
 
 PlotSetType InputReader::getPlotSetType() const {
@@ -470,7 +507,7 @@ PlotSetType InputReader::getPlotSetType() const {
   if (text == "Plot-Plot" || text == "PLOT-PLOT" || text == "plot-plot") {
     return PlotSetType::kPlotPlot;
   }
-  throw invalid_value(kPlotSetType);
+  throw invalid_choice(kPlotSetType, text);
 }
 
 CoordinateKind InputReader::getCoordinates() const {
@@ -478,7 +515,7 @@ CoordinateKind InputReader::getCoordinates() const {
   const std::string text = found_text(*document_, kCoordinates);
   if (text == "planar" || text == "PLANAR") return CoordinateKind::kPlanar;
   if (text == "lonlat" || text == "LONLAT") return CoordinateKind::kLonLat;
-  throw invalid_value(kCoordinates);
+  throw invalid_choice(kCoordinates, text);
 }
 
 InputReader::DistanceSource InputReader::getPlotBufferDistanceSource() const {
@@ -492,16 +529,21 @@ InputReader::DistanceSource InputReader::getPlotBufferDistanceSource() const {
                          kDistanceMatrixFile.tag(), "', '", kCoordinateFile.tag(), "' and '",
                          kPlotLayerFile.tag(), "', not two!");
   }
-  if (!layer && matrix == coordinates) {
-    TavioException fault("InputReader::getPlotBufferDistanceSource() Plot-Buffer data need "
+  if (matrix && coordinates) {
+    throw TavioException("InputReader::getPlotBufferDistanceSource() Plot-Buffer data need "
                          "exactly one of the tags '",
-                         kDistanceMatrixFile.tag(), "' and '", kCoordinateFile.tag(), "', ",
-                         matrix ? "not both!" : "but neither was found!");
-    if (!matrix) {
-      fault.with_detail("the plots' positions may also come from a GIS layer, given as '",
-                        kPlotLayerFile.tag(), "' with File and Id_Field");
-    }
-    throw fault;
+                         kDistanceMatrixFile.tag(), "' and '", kCoordinateFile.tag(),
+                         "', not both!");
+  }
+  // None: the matrix's own message, as before the coordinates could stand
+  // in for it, and the other choices.
+  if (!layer && !matrix && !coordinates) {
+    TavioException fault = not_found(*document_, kDistanceMatrixFile);
+    throw fault.with_detail(fault.detail(),
+                            "; Plot-Buffer data take their distances from the distance matrix "
+                            "named there, or else from the id;x;y lines of the file named in '",
+                            kCoordinateFile.path, "', or from a GIS layer given as '",
+                            kPlotLayerFile.tag(), "' with File and Id_Field");
   }
   trace_done(kDistanceSource);
   if (layer) return DistanceSource::kLayer;
@@ -517,7 +559,7 @@ PlotPairing InputReader::getPairing() const {
   const std::string text = found_text(*document_, kPairing);
   if (text == "order" || text == "ORDER") return PlotPairing::kOrder;
   if (text == "id" || text == "ID") return PlotPairing::kId;
-  throw invalid_value(kPairing);
+  throw invalid_choice(kPairing, text);
 }
 
 std::optional<std::string> InputReader::getTargetCrs() const {
@@ -598,13 +640,14 @@ std::vector<SettingRead> InputReader::getSettingsRead() const {
 ConstraintList& InputReader::getConstraints() {
   trace_entry(kConstraints);
   const XMLElement* constraints = find_element(*document_, kConstraints.path);
-  if (constraints == nullptr) throw not_found(kConstraints);
+  if (constraints == nullptr) throw not_found(*document_, kConstraints);
   const double multiplier = multiplier_of(*constraints);
   const SampleType sample_type = sample_type_of(*constraints);
   auto list = std::make_unique<ConstraintList>();
   // Every child element of the first Distance element is a distance,
   // whatever its name.
   const XMLElement* distances = constraints->FirstChildElement("Distance");
+  if (distances != nullptr) mark_read(*distances);
   for (const XMLElement* value = distances == nullptr ? nullptr : distances->FirstChildElement();
        value != nullptr; value = value->NextSiblingElement()) {
     const std::optional<std::string> text = value_text(*value);

@@ -64,6 +64,9 @@ class InputReader {
   // Configuration/Log_Level: DEBUG, INFO or ERROR (or the same in lower
   // case); LogLevel::kDebug when the element is absent.
   LogLevel getLogLevel() const;
+  // Configuration/Threads, 1 to 1024; nullopt when the element is absent
+  // (the run then uses the processors the process may use).
+  std::optional<std::uint16_t> getThreads() const;
 
   // Flags: true exactly for "yes" or "YES"; any other text gives false.
   bool getIncludeZeroRegression() const;

@@ -152,7 +152,7 @@ const OGRPoint& pointOf(const OGRFeature& feature, const LayerContents& contents
 // A value field's number: a numeric field's value, or a text field read as
 // the data files' values are.
 double valueOf(const OGRFeature& feature, int index, const std::string& id,
-               const LayerContents& contents) {
+               const LayerContents& contents, TextAfterNumbers& notes) {
   const std::string& field = contents.source.value_field;
   const auto fault = [&](std::string_view what) {
     return TavioException(kReadLayer, "the plot '", id, "' (feature ", feature.GetFID(), ") of ",
@@ -167,7 +167,9 @@ double valueOf(const OGRFeature& feature, int index, const std::string& id,
   }
   const char* text = feature.GetFieldAsString(index);
   const std::optional<double> value =
-      type == OFTString ? readNumber(text, Sign::kMinusAllowed) : std::nullopt;
+      type == OFTString
+          ? readNumber(text, Sign::kMinusAllowed, notes, static_cast<std::size_t>(feature.GetFID()))
+          : std::nullopt;
   if (!value) {
     Logging::error("InputReader::read_layer(", contents.source.file, ") malformed value: ", text);
     throw fault("no numeric value")
@@ -319,6 +321,7 @@ LayerContents LayerReader::read(const LayerSource& source) {
   std::vector<double> xs;
   std::vector<double> ys;
   std::vector<GIntBig> fids;
+  TextAfterNumbers notes;
   for (const OGRFeatureUniquePtr& feature : layer) {
     const OGRPoint& point = pointOf(*feature, contents);
     LayerPlot plot;
@@ -332,12 +335,13 @@ LayerContents LayerReader::read(const LayerSource& source) {
                            layerText(contents), " has an empty id in the field '",
                            source.id_field, "'!");
     }
-    if (value_index >= 0) plot.value = valueOf(*feature, value_index, plot.id, contents);
+    if (value_index >= 0) plot.value = valueOf(*feature, value_index, plot.id, contents, notes);
     xs.push_back(point.getX());
     ys.push_back(point.getY());
     fids.push_back(feature->GetFID());
     contents.plots.push_back(std::move(plot));
   }
+  notes.warn("read_layer", source.file, ValuePlace::kFeature);
   contents.features = contents.plots.size();
   if (contents.features == 0) {
     throw TavioException(kReadLayer, layerText(contents), " holds no feature!");

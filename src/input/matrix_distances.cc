@@ -22,13 +22,13 @@ constexpr std::size_t kRowsPerTask = 8;
 // Parses row k of the text `line` into the triangle's row k; the row's
 // fault, if any.
 std::optional<MatrixFault> parseRow(std::string_view line, std::size_t k, std::size_t plots,
-                                    DistanceTriangle& triangle) {
+                                    DistanceTriangle& triangle, TextAfterNumbers& notes) {
   FieldSplitter fields(line);
   fields.skip(k + 2);  // the row's id and the columns 0 to k
   const std::span<double> row = triangle.row(k);
   for (std::size_t j = k + 1; j < plots; ++j) {
     const auto field = fields.next();
-    const auto value = field ? readNumber(*field, Sign::kDigitFirst) : std::nullopt;
+    const auto value = field ? readNumber(*field, Sign::kDigitFirst, notes, k + 1) : std::nullopt;
     if (!value) {
       return MatrixFault{MatrixFault::Kind::kMalformedDistance, k, j,
                          std::string(field.value_or(std::string_view()))};
@@ -43,7 +43,7 @@ std::optional<MatrixFault> parseRow(std::string_view line, std::size_t k, std::s
 
 MatrixDistances readMatrixDistances(const MatrixFile& matrix, std::size_t plots,
                                     std::size_t threads) {
-  MatrixDistances result{DistanceTriangle(plots), std::nullopt};
+  MatrixDistances result{DistanceTriangle(plots), std::nullopt, {}};
   // Rows beyond the first fault found so far need not be parsed: whatever
   // they hold, that fault comes first.
   std::atomic<std::size_t> first_fault_row{std::numeric_limits<std::size_t>::max()};
@@ -57,6 +57,11 @@ MatrixDistances readMatrixDistances(const MatrixFile& matrix, std::size_t plots,
   };
   parallelFor(plots, kRowsPerTask, threads, [&](std::size_t begin, std::size_t end) {
     std::string buffer;
+    TextAfterNumbers notes;
+    const auto keep_notes = [&] {
+      const std::lock_guard<std::mutex> lock(fault_lock);
+      result.text_after_numbers.merge(notes);
+    };
     for (std::size_t k = begin; k < end && k < first_fault_row.load(); ++k) {
       const std::size_t line = k + 1;
       std::optional<std::string_view> text = std::string_view();
@@ -65,11 +70,12 @@ MatrixDistances readMatrixDistances(const MatrixFile& matrix, std::size_t plots,
         keep({MatrixFault::Kind::kUnreadable, k, 0, ""});
         return;
       }
-      if (auto fault = parseRow(*text, k, plots, result.triangle)) {
+      if (auto fault = parseRow(*text, k, plots, result.triangle, notes)) {
         keep(std::move(*fault));
         return;
       }
     }
+    keep_notes();
   });
   return result;
 }

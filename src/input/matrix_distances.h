@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "input/data_file.h"
 #include "model/distance_triangle.h"
 
 namespace tavio {
@@ -35,6 +36,7 @@ struct MatrixFault {
 struct MatrixDistances {
   DistanceTriangle triangle;  // complete only when there is no fault
   std::optional<MatrixFault> fault;
+  TextAfterNumbers text_after_numbers;  // distances whose text goes on after the number
 };
 
 // Reads the distances of `plots` plots from the rows of `matrix` (the lines

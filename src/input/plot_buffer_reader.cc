@@ -45,13 +45,16 @@ std::string_view firstLine(const DataFile& data) {
 // after the first), or of the coordinate file's lines; throws when an id of
 // the matrix header occurs twice.
 struct MatrixHeader {
-  explicit MatrixHeader(const std::vector<PlotCoordinates>& plots) {
+  // `source` names the coordinate file or layer the plots come from.
+  MatrixHeader(const std::vector<PlotCoordinates>& plots, std::string source)
+      : source(std::move(source)) {
     for (const PlotCoordinates& plot : plots) {
       ids.push_back(plot.id);
       known.insert(plot.id);
     }
   }
-  explicit MatrixHeader(const MatrixFile& matrix) {
+  explicit MatrixHeader(const MatrixFile& matrix)
+      : source("the header of the distance matrix '" + matrix.path() + "'") {
     FieldSplitter fields(matrix.header());
     fields.skip(1);
     while (const auto id = fields.next()) {
@@ -66,6 +69,7 @@ struct MatrixHeader {
 
   std::vector<std::string_view> ids;
   std::unordered_set<std::string_view> known;
+  std::string source;  // where the ids come from, for messages
 };
 
 // Every matrix row with a first field must start with a header id, and row k
@@ -86,23 +90,56 @@ void validateMatrixRows(const MatrixFile& matrix, const MatrixHeader& header) {
   }
 }
 
-// The first fields of the lines from `first_line` on must all be header ids
+// What a repeated plot id of a variable file does: the predictor values of
+// a second line would go beyond the plot's buffers, so the run ends; a
+// second response line adds values that are never used, so the reading
+// goes on, with a warning once for the file.
+enum class RepeatedId { kEndsTheRun, kWarned };
+
+// A variable file as its validation sees it.
+struct VariableFile {
+  std::string_view role;   // "predictor" or "response", for messages
+  std::size_t first_line;  // the first line of values (after the header)
+  RepeatedId repeated_id;
+};
+constexpr VariableFile kPredictorFile{"predictor", 1, RepeatedId::kEndsTheRun};
+constexpr VariableFile kResponseFile{"response", 0, RepeatedId::kWarned};
+
+// Reports `id`, repeated by line index `line` of `data` after `first_line`.
+void reportRepeatedId(const DataFile& data, const VariableFile& kind, std::string_view id,
+                      std::size_t first_line, std::size_t line, bool& warned) {
+  if (kind.repeated_id == RepeatedId::kEndsTheRun) {
+    throw TavioException(kValidate, "the plotID '", id, "' occurs more than once in the ",
+                         kind.role, " file '", data.path(), "'!")
+        .with_detail("file '", data.path(), "': line ", line + 1, " repeats the plot id of line ",
+                     first_line + 1, "; each plot has one line, with one number per buffer radius");
+  }
+  if (warned) return;
+  warned = true;
+  Logging::warning(kValidate, "the plotID '", id, "' occurs more than once in the ", kind.role,
+                   " file '", data.path(), "': line ", line + 1, " repeats the plot id of line ",
+                   first_line + 1, "; the plot's response is the first value of line ",
+                   first_line + 1, ", and the values of the later lines are not used");
+}
+
+// The first fields of the lines of a variable file must all be header ids
 // (else throws wrong_id_opening + id + wrong_id_closing) and name as many
 // distinct plots as the header does (else throws count_message).
-void checkIdsAgainstHeader(const DataFile& data, std::size_t first_line, const MatrixHeader& header,
-                           std::string_view wrong_id_opening, std::string_view wrong_id_closing,
-                           std::string_view count_message) {
-  std::unordered_set<std::string_view> ids;
-  for (std::size_t line = first_line; line < data.lineCount(); ++line) {
+void checkIdsAgainstHeader(const DataFile& data, const VariableFile& kind,
+                           const MatrixHeader& header, std::string_view wrong_id_opening,
+                           std::string_view wrong_id_closing, std::string_view count_message) {
+  std::unordered_map<std::string_view, std::size_t> ids;
+  bool warned = false;
+  for (std::size_t line = kind.first_line; line < data.lineCount(); ++line) {
     const auto id = firstField(data.line(line));
     if (!id) continue;
     if (!header.known.contains(*id)) {
       throw TavioException(wrong_id_opening, *id, wrong_id_closing)
-          .with_detail("line ", line + 1, " of '", data.path(),
-                       "' names a plot that the plot list (the distance matrix header or the "
-                       "coordinate file) does not hold; each line reads id;value");
+          .with_detail("line ", line + 1, " of '", data.path(), "' names a plot that ",
+                       header.source, " does not hold; each line reads id;value");
     }
-    ids.insert(*id);
+    const auto [first, added] = ids.emplace(*id, line);
+    if (!added) reportRepeatedId(data, kind, *id, first->second, line, warned);
   }
   if (ids.size() != header.ids.size()) {
     // Every id of the file is a plot's id (checked above), so the file lacks
@@ -120,12 +157,12 @@ void checkIdsAgainstHeader(const DataFile& data, std::size_t first_line, const M
 // must be the plots' ids, each plot named at least once.
 void validateVariableIds(const MatrixHeader& header, const DataFile& predictor,
                          const DataFile& response) {
-  checkIdsAgainstHeader(predictor, 1, header,
+  checkIdsAgainstHeader(predictor, kPredictorFile, header,
                         "InputReader::validateDataSet(): the plotID '",
                         "' in the predicor variables seems wrong!",
                         "InputReader::validatePlotBufferDataSet(): # of predicor variables does "
                         "not match # of plots in distance matrix!");
-  checkIdsAgainstHeader(response, 0, header,
+  checkIdsAgainstHeader(response, kResponseFile, header,
                         "InputReader::validateDataSet() the plotID '",
                         "' in the response variables seems wrong!",
                         "InputReader::validateDataSet(): # of response variables does not match "
@@ -206,6 +243,7 @@ constexpr std::string_view kResponseForm = "id;value with a number (a point as d
 // buffer j; every plot needs exactly one numeric value per buffer.
 void readPredictorValues(const DataFile& data, PlotList& plots, const SpatialContextList& buffers) {
   const std::size_t buffer_count = buffers.count();
+  TextAfterNumbers notes;
   for (std::size_t line = 1; line < data.lineCount(); ++line) {
     FieldSplitter fields(data.line(line));
     const auto id = fields.next();
@@ -213,7 +251,7 @@ void readPredictorValues(const DataFile& data, PlotList& plots, const SpatialCon
     if (plot == nullptr) continue;
     std::size_t column = plot->getNumberOfPredictorVariables();
     while (const auto field = fields.next()) {
-      const auto value = readNumber(*field, Sign::kMinusAllowed);
+      const auto value = readNumber(*field, Sign::kMinusAllowed, notes, line);
       if (!value) {
         Logging::error("InputReader::create_variables(", data.path(),
                        ") malformed value: ", *field);
@@ -228,6 +266,7 @@ void readPredictorValues(const DataFile& data, PlotList& plots, const SpatialCon
     }
     if (column != buffer_count) failPredictorCount(data.path(), *id, column, buffer_count, line);
   }
+  notes.warn("create_variables", data.path());
   for (std::size_t index = 0; index < plots.size(); ++index) {
     const Plot& plot = plots.byIndex(index);
     if (plot.getNumberOfPredictorVariables() != buffer_count) {
@@ -241,6 +280,7 @@ void readPredictorValues(const DataFile& data, PlotList& plots, const SpatialCon
 // one, which the analysis uses, must be numeric.
 void readResponseValues(const DataFile& data, PlotList& plots) {
   SurplusFields surplus;
+  TextAfterNumbers notes;
   for (std::size_t line = 0; line < data.lineCount(); ++line) {
     FieldSplitter fields(data.line(line));
     const auto id = fields.next();
@@ -248,7 +288,7 @@ void readResponseValues(const DataFile& data, PlotList& plots) {
     if (plot == nullptr) continue;
     if (countFields(data.line(line)) > 2) surplus.count(line);
     while (const auto field = fields.next()) {
-      const auto value = readNumber(*field, Sign::kMinusAllowed);
+      const auto value = readNumber(*field, Sign::kMinusAllowed, notes, line);
       if (value) {
         plot->addResponseVariable(Variable(kResponseName, *value));
         continue;
@@ -259,12 +299,35 @@ void readResponseValues(const DataFile& data, PlotList& plots) {
     if (plot->getNumberOfResponseVariables() == 0) failNoResponse(data.path(), *id, line);
   }
   surplus.warn("create_variables", data.path(), "the id and the value");
+  notes.warn("create_variables", data.path());
   for (std::size_t index = 0; index < plots.size(); ++index) {
     const Plot& plot = plots.byIndex(index);
     if (plot.getNumberOfResponseVariables() == 0) {
       failNoResponse(data.path(), plot.getId(), std::nullopt);
     }
   }
+}
+
+// A coordinate file without a plot line: empty, or its lines are not
+// id;x;y (a tab is no separator, so a tab-separated line is one field).
+[[noreturn]] void failNoCoordinates(const DataFile& data) {
+  TavioException fault("InputReader::readPlotCoordinates() the file '", data.path(),
+                       "' has no line with a plot id and two coordinates!");
+  if (data.lineCount() == 0) {
+    throw fault.with_detail("file '", data.path(),
+                            "' is empty; each plot's line reads id;x;y with two numbers");
+  }
+  std::size_t line = 0;
+  while (line + 1 < data.lineCount() && data.line(line).find('\t') == std::string_view::npos) {
+    ++line;
+  }
+  if (data.line(line).find('\t') != std::string_view::npos) {
+    throw fault.with_detail("file '", data.path(), "', line ", line + 1, " '", data.line(line),
+                            "': a tab does not separate fields; write id;x;y with semicolons, "
+                            "commas or blanks between the fields");
+  }
+  throw fault.with_detail("file '", data.path(), "', line 1 '", data.line(0),
+                          "': each plot's line reads id;x;y with two numbers as coordinates");
 }
 
 // The plots of the set "Plot_Buffer"; throws when there is no such set.
@@ -290,6 +353,16 @@ void PlotBufferReader::validatePlotBufferDataSet(const std::string& matrix_path,
                  response_path, ") ...");
   const MatrixFile& matrix = matrixFile(matrix_path, kValidate);
   const MatrixHeader header(matrix);
+  // Without a plot, the predictor file's first id would be reported as
+  // wrong, although the matrix is at fault.
+  if (header.ids.empty()) {
+    throw TavioException(kCreatePlots, "the header of the distance matrix '", matrix_path,
+                         "' names no plot!")
+        .with_detail("file '", matrix_path, "' ",
+                     matrix.lineCount() == 0 ? "is empty" : "names no id in its first line",
+                     "; the header line reads a first field of any text and then the plot ids "
+                     "(ID;P1;P2;P3)");
+  }
   validateMatrixRows(matrix, header);
   validateVariableIds(header, file(predictor_path, kValidate), file(response_path, kValidate));
   Logging::debug("InputReader::validateDataSet(", matrix_path, ",", predictor_path, ",",
@@ -301,9 +374,13 @@ void PlotBufferReader::validatePlotCoordinateDataSet(const std::string& coordina
                                                      const std::string& response_path) {
   Logging::debug("InputReader::validatePlotCoordinateDataSet(", coordinates_path, ",",
                  predictor_path, ",", response_path, ") ...");
-  coordinates_ = readCoordinateFile(file(coordinates_path, kValidate), kind_);
-  validateVariableIds(MatrixHeader(coordinates_), file(predictor_path, kValidate),
-                      file(response_path, kValidate));
+  const DataFile& coordinates = file(coordinates_path, kValidate);
+  coordinates_ = readCoordinateFile(coordinates, kind_);
+  // Without a plot, the predictor file's first id would be reported as
+  // wrong, although the coordinate file is at fault.
+  if (coordinates_.empty()) failNoCoordinates(coordinates);
+  validateVariableIds(MatrixHeader(coordinates_, "the coordinate file '" + coordinates_path + "'"),
+                      file(predictor_path, kValidate), file(response_path, kValidate));
   Logging::debug("InputReader::validatePlotCoordinateDataSet(", coordinates_path, ") DONE.");
 }
 
@@ -322,8 +399,9 @@ void PlotBufferReader::validatePlotLayerDataSet(const LayerContents& layer,
     }
     coordinates_.push_back({plot.id, plot.x, plot.y});
   }
-  validateVariableIds(MatrixHeader(coordinates_), file(predictor_path, kValidate),
-                      file(response_path, kValidate));
+  validateVariableIds(MatrixHeader(coordinates_, "the layer '" + layer.layer_name + "' of file '" +
+                                                     layer.source.file + "'"),
+                      file(predictor_path, kValidate), file(response_path, kValidate));
   Logging::debug("InputReader::validatePlotLayerDataSet(", layer.source.file, ") DONE.");
 }
 
@@ -393,6 +471,7 @@ void PlotBufferReader::assign_distances(const std::string& path) {
   PlotList& plots = *set->getPlots();
   MatrixDistances read = readMatrixDistances(matrix, plots.size(), usableCores());
   if (read.fault) failDistances(*read.fault, plots, path);
+  read.text_after_numbers.warn("assign_distances", path);
   set->setDistances(std::make_unique<MatrixList>(plots, std::move(read.triangle)));
   Logging::debug("InputReader::assign_distances(", path, ") DONE.");
 }
@@ -414,8 +493,9 @@ void PlotBufferReader::create_circular_plot_buffers(const std::string& path) {
   SpatialContextList& buffers = builder_.data().buffers;
   FieldSplitter fields(firstLine(predictor));
   fields.skip(1);
+  TextAfterNumbers notes;
   while (const auto field = fields.next()) {
-    const auto radius = readNumber(*field, Sign::kDigitFirst);
+    const auto radius = readNumber(*field, Sign::kDigitFirst, notes, 0);
     if (!radius) {
       Logging::error("InputReader::create_cirular_plot_buffers(", path,
                      ") malformed buffer value: ", *field);
@@ -427,6 +507,7 @@ void PlotBufferReader::create_circular_plot_buffers(const std::string& path) {
   if (buffers.count() == 0) {
     throw TavioException(kBuffers, "the header of file '", path, "' gives no buffer radius!");
   }
+  notes.warn("create_cirular_plot_buffers", path);
   Logging::debug("InputReader::create_cirular_plot_buffers(", path, ") DONE.");
 }
 

@@ -17,8 +17,8 @@ constexpr std::string_view kCoordinateFileOperation = "read_plot_coordinates";
 
 // A coordinate field that looks numeric must hold a finite number.
 double coordinate(std::string_view field, std::string_view id, std::string_view operation,
-                  std::string_view path, std::size_t line) {
-  const auto value = readNumber(field, Sign::kMinusAllowed);
+                  std::string_view path, std::size_t line, TextAfterNumbers& notes) {
+  const auto value = readNumber(field, Sign::kMinusAllowed, notes, line - 1);
   if (!value) {
     Logging::error("InputReader::", operation, "(", path, ") malformed coordinate: ", field);
     throw TavioException("InputReader::", operation, "() the coordinate '", field,
@@ -45,15 +45,16 @@ void checkRange(std::string_view what, std::string_view field, double value, int
 
 std::optional<PlotCoordinates> readPlotCoordinates(FieldSplitter& fields, CoordinateKind kind,
                                                    std::string_view operation,
-                                                   std::string_view path, std::size_t line) {
+                                                   std::string_view path, std::size_t line,
+                                                   TextAfterNumbers& notes) {
   const auto id = fields.next();
   const auto x = fields.next();
   const auto y = fields.next();
   if (!y || !looksNumeric(*x, Sign::kMinusAllowed) || !looksNumeric(*y, Sign::kMinusAllowed)) {
     return std::nullopt;
   }
-  const PlotCoordinates plot{*id, coordinate(*x, *id, operation, path, line),
-                             coordinate(*y, *id, operation, path, line)};
+  const PlotCoordinates plot{*id, coordinate(*x, *id, operation, path, line, notes),
+                             coordinate(*y, *id, operation, path, line, notes)};
   if (kind == CoordinateKind::kLonLat) {
     checkRange("longitude", *x, plot.x, 180, *id, operation, path, line);
     checkRange("latitude", *y, plot.y, 90, *id, operation, path, line);
@@ -78,11 +79,14 @@ void warnOfDegreeLikeCoordinates(const PlotList& plots, CoordinateKind kind,
 std::vector<PlotCoordinates> readCoordinateFile(const DataFile& data, CoordinateKind kind) {
   std::vector<PlotCoordinates> plots;
   std::unordered_map<std::string_view, std::size_t> line_of_id;
+  TextAfterNumbers notes;
+  SurplusFields surplus;
   for (std::size_t line = 0; line < data.lineCount(); ++line) {
     FieldSplitter fields(data.line(line));
     const auto plot =
-        readPlotCoordinates(fields, kind, kCoordinateFileOperation, data.path(), line + 1);
+        readPlotCoordinates(fields, kind, kCoordinateFileOperation, data.path(), line + 1, notes);
     if (!plot) continue;
+    if (fields.next()) surplus.count(line);
     const auto [first, added] = line_of_id.emplace(plot->id, line + 1);
     if (!added) {
       throw TavioException("InputReader::validateDataSet() the plotID '", plot->id,
@@ -92,6 +96,8 @@ std::vector<PlotCoordinates> readCoordinateFile(const DataFile& data, Coordinate
     }
     plots.push_back(*plot);
   }
+  notes.warn(kCoordinateFileOperation, data.path());
+  surplus.warn(kCoordinateFileOperation, data.path(), "the id and the two coordinates");
   return plots;
 }
 

@@ -35,10 +35,12 @@ struct PlotCoordinates {
 // malformed coordinate: <field>" and, as a longitude or latitude out of
 // range, ends the run with a TavioException opening with
 // "InputReader::<operation>() " that names the plot and the file, with a
-// detail naming the line (1-based `line`) and the form expected.
+// detail naming the line (1-based `line`) and the form expected. A
+// coordinate whose text goes on after its number is counted in `notes`.
 std::optional<PlotCoordinates> readPlotCoordinates(FieldSplitter& fields, CoordinateKind kind,
                                                    std::string_view operation,
-                                                   std::string_view path, std::size_t line);
+                                                   std::string_view path, std::size_t line,
+                                                   TextAfterNumbers& notes);
 
 // Planar coordinates of which every x lies within -180..180 and every y
 // within -90..90 look like longitude and latitude in degrees, whose planar
@@ -50,7 +52,9 @@ void warnOfDegreeLikeCoordinates(const PlotList& plots, CoordinateKind kind,
 
 // Every plot line of a Plot-Buffer coordinate file, in file order; an id
 // that occurs twice ends the run with a TavioException naming it and the
-// file.
+// file. Coordinates that go on with other text, and lines with more fields
+// than the id and the coordinates (a decimal comma splits a coordinate in
+// two), are reported with one WARNING line each for the file.
 std::vector<PlotCoordinates> readCoordinateFile(const DataFile& data, CoordinateKind kind);
 
 }  // namespace tavio

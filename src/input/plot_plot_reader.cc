@@ -33,12 +33,12 @@ int roleCode(PlotRole role) { return static_cast<int>(role); }
 // analysis uses, must be numeric; a later malformed one is logged and skipped.
 // Returns the number of value fields.
 std::size_t addPlotPlotValues(FieldSplitter& fields, Plot& plot, PlotRole role,
-                              std::string_view path, std::size_t line) {
+                              std::string_view path, std::size_t line, TextAfterNumbers& notes) {
   bool first = true;
   std::size_t values = 0;
   while (const auto field = fields.next()) {
     ++values;
-    const auto value = readNumber(*field, Sign::kMinusAllowed);
+    const auto value = readNumber(*field, Sign::kMinusAllowed, notes, line);
     if (!value) {
       Logging::error("InputReader::create_plots_and_variables(", path,
                      ") malformed value: ", *field);
@@ -86,16 +86,18 @@ void PlotPlotReader::create_plots_and_variables(const std::string& path, PlotRol
   PlotList& plots = *builder_.addPlotSet(PlotSetType::kPlotPlot, role).getPlots();
   plots.reserve(data.lineCount());
   SurplusFields surplus;
+  TextAfterNumbers notes;
   for (std::size_t line = 0; line < data.lineCount(); ++line) {
     FieldSplitter fields(data.line(line));
     const auto coordinates =
-        readPlotCoordinates(fields, kind_, kPlotPlotOperation, path, line + 1);
+        readPlotCoordinates(fields, kind_, kPlotPlotOperation, path, line + 1, notes);
     if (!coordinates) continue;
     auto plot = std::make_unique<Plot>(coordinates->id, coordinates->x, coordinates->y);
     Plot& added = *plot;
     plots.add(std::move(plot));
-    if (addPlotPlotValues(fields, added, role, path, line) > 1) surplus.count(line);
+    if (addPlotPlotValues(fields, added, role, path, line, notes) > 1) surplus.count(line);
   }
+  notes.warn(kPlotPlotOperation, path);
   surplus.warn(kPlotPlotOperation, path, "the id, the two coordinates and the value");
   // A set without plots would give runs without a sample and a run that
   // reports success with nothing computed.

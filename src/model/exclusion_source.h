@@ -10,6 +10,7 @@
 #define TAVIO_MODEL_EXCLUSION_SOURCE_H_
 
 #include <cstddef>
+#include <memory>
 #include <span>
 
 #include "model/sample_type.h"
@@ -50,6 +51,15 @@ class ExclusionSource {
   // The source's answers to the questions of a lazy walk, when it can give
   // them from the plots near a taken plot; nullptr otherwise.
   virtual const NeighbourQueries* neighbourQueries() const { return nullptr; }
+
+  // A source of the same distances for the walks of another thread: it
+  // shares what this one holds read-only and has working storage of its
+  // own, so that both can be used at once; it must not outlive this one.
+  // Its preparations for a threshold use up to `threads` threads. nullptr
+  // when the source cannot be shared, so that only one thread samples it.
+  virtual std::unique_ptr<ExclusionSource> makeWorkerView(std::size_t /*threads*/) const {
+    return nullptr;
+  }
 
   // The bit rows that exclude() applies for `d` on `side`, when the source
   // keeps its exclusions so, for a walk that applies them itself; nullptr

@@ -6,7 +6,9 @@
 // exclusions come from bit rows prepared once per threshold and sample type,
 // built on all cores, with the effect the walk of the full pair list sorted
 // by distance would have (each pair naming the earlier plot first; plots
-// with the same id count as the same plot).
+// with the same id count as the same plot). Its views share the triangle and
+// prepare rows of their own, so that constraints of different thresholds can
+// be sampled at once.
 #ifndef TAVIO_MODEL_MATRIX_LIST_H_
 #define TAVIO_MODEL_MATRIX_LIST_H_
 
@@ -35,11 +37,18 @@ class MatrixList final : public ExclusionSource {
   const PairExclusionIndex* exclusionRows(double d, SampleType side) override;
   // NaN for a plot number at or beyond the plots, or twice the same.
   double distance(std::size_t first, std::size_t second) const override;
+  // Shares the groups and the triangle; prepares its own rows.
+  std::unique_ptr<ExclusionSource> makeWorkerView(std::size_t threads) const override;
 
  private:
-  PlotGroups groups_;
-  DistanceTriangle triangle_;
+  MatrixList(std::shared_ptr<const PlotGroups> groups,
+             std::shared_ptr<const DistanceTriangle> triangle, std::size_t threads);
+
+  std::shared_ptr<const PlotGroups> groups_;
+  std::shared_ptr<const DistanceTriangle> triangle_;
+  // The rows of the last threshold, built on this many threads.
   std::unique_ptr<PairExclusionIndex> index_;
+  std::size_t threads_;
 };
 
 }  // namespace tavio

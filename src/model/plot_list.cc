@@ -7,7 +7,7 @@
 namespace tavio {
 
 void PlotList::reserve(std::size_t count) {
-  by_index_.reserve(count);
+  owned_.reserve(count);
   selected_flags_.reserve(count);
   order_.reserve(count);
   position_.reserve(count);
@@ -15,7 +15,7 @@ void PlotList::reserve(std::size_t count) {
 }
 
 void PlotList::add(std::unique_ptr<Plot> plot) {
-  plot->index_ = by_index_.size();
+  plot->index_ = owned_.size();
   plot->list_ = this;
   // Only a list sets flags, so the new plot is unselected and the
   // remembered selection stays as it is.
@@ -25,7 +25,31 @@ void PlotList::add(std::unique_ptr<Plot> plot) {
   has_repeated_ids_ = has_repeated_ids_ || !new_id;
   position_.push_back(static_cast<std::uint32_t>(order_.size()));
   order_.push_back(static_cast<std::uint32_t>(plot->index_));
-  by_index_.push_back(std::move(plot));
+  owned_.push_back(std::move(plot));
+}
+
+std::unique_ptr<PlotList> PlotList::makeView() const {
+  auto view = std::make_unique<PlotList>();
+  view->origin_ = origin_;
+  view->has_repeated_ids_ = has_repeated_ids_;
+  view->selected_flags_.assign(size(), false);
+  view->order_.resize(size());
+  view->position_.resize(size());
+  view->restoreInsertionOrder();
+  return view;
+}
+
+void PlotList::restoreInsertionOrder() {
+  for (std::uint32_t i = 0; i < order_.size(); ++i) {
+    order_[i] = i;
+    position_[i] = i;
+  }
+  reordered_ = false;
+  selected_flags_.assign(selected_flags_.size(), false);
+  selected_numbers_.clear();
+  remembered_ = Remembered::kSetInOrder;
+  selected_plots_.clear();
+  selected_plots_current_ = true;
 }
 
 void PlotList::moveToPositions(std::size_t first, std::span<const std::uint32_t> indices) {
@@ -72,12 +96,12 @@ void PlotList::selectExactly(std::span<const std::uint32_t> indices) {
 Plot* PlotList::findById(std::string_view id) const {
   if (has_repeated_ids_ && reordered_) {
     const auto found = std::find_if(order_.begin(), order_.end(), [&](std::uint32_t index) {
-      return by_index_[index]->getId() == id;
+      return plots()[index]->getId() == id;
     });
-    return found == order_.end() ? nullptr : by_index_[*found].get();
+    return found == order_.end() ? nullptr : plots()[*found].get();
   }
-  const auto found = first_with_id_.find(id, idOf());
-  return found ? by_index_[*found].get() : nullptr;
+  const auto found = origin_->first_with_id_.find(id, idOf());
+  return found ? plots()[*found].get() : nullptr;
 }
 
 const std::vector<std::uint32_t>& PlotList::selectedNumbers() const {
@@ -96,7 +120,7 @@ const std::vector<const Plot*>& PlotList::selectedPlots() const {
   const std::vector<std::uint32_t>& numbers = selectedNumbers();
   if (!selected_plots_current_) {
     selected_plots_.clear();
-    for (const std::uint32_t index : numbers) selected_plots_.push_back(by_index_[index].get());
+    for (const std::uint32_t index : numbers) selected_plots_.push_back(plots()[index].get());
     selected_plots_current_ = true;
   }
   return selected_plots_;
@@ -149,7 +173,7 @@ int PlotList::reportSelectedCount(std::ostream& out) const {
 }
 
 void PlotList::report(std::ostream& out) const {
-  for (const std::uint32_t index : order_) by_index_[index]->report(out);
+  for (const std::uint32_t index : order_) plots()[index]->report(out);
 }
 
 }  // namespace tavio

@@ -8,6 +8,11 @@
 // list, by stable number, so that a new sample touches none of the plots.
 // Since every change of a flag or of the order goes through the list, it
 // remembers its selected plots in order and hands them out without a scan.
+//
+// Runs on several threads sample the same plots at once through views: a
+// view shares its origin's plots and ids and has an order and flags of its
+// own, which costs two numbers and a bit per plot instead of a copy of the
+// plots.
 #ifndef TAVIO_MODEL_PLOT_LIST_H_
 #define TAVIO_MODEL_PLOT_LIST_H_
 
@@ -41,10 +46,20 @@ class PlotList {
   // before the call. A plot can belong to one list only.
   void add(std::unique_ptr<Plot> plot);
 
-  std::size_t size() const { return by_index_.size(); }
+  // A list of the same plots for another thread's samples: it shares this
+  // list's plots and ids, which must neither change nor go while it lives,
+  // and has an order and selected flags of its own, starting in insertion
+  // order with no plot selected. A plot's own isSelected answers for the
+  // list it was added to, not for a view.
+  std::unique_ptr<PlotList> makeView() const;
+  // Puts the plots back in insertion order and clears every flag, so that
+  // the samples that follow do not depend on the ones before.
+  void restoreInsertionOrder();
+
+  std::size_t size() const { return order_.size(); }
   // The plot at a position of the current order (below size()).
-  Plot& at(std::size_t position) { return *by_index_[order_[position]]; }
-  const Plot& at(std::size_t position) const { return *by_index_[order_[position]]; }
+  Plot& at(std::size_t position) { return *plots()[order_[position]]; }
+  const Plot& at(std::size_t position) const { return *plots()[order_[position]]; }
   // The stable number of the plot at a position of the current order.
   std::uint32_t indexAt(std::size_t position) const { return order_[position]; }
   // Hints that the plot at a position will be asked for soon.
@@ -67,8 +82,8 @@ class PlotList {
   // The position in the current order of the plot with a stable number.
   std::size_t positionOf(std::size_t index) const { return position_[index]; }
   // The plot with a stable number (below size()).
-  Plot& byIndex(std::size_t index) { return *by_index_[index]; }
-  const Plot& byIndex(std::size_t index) const { return *by_index_[index]; }
+  Plot& byIndex(std::size_t index) { return *plots()[index]; }
+  const Plot& byIndex(std::size_t index) const { return *plots()[index]; }
 
   // Whether the plot with a stable number below size() is selected.
   bool isSelected(std::size_t index) const { return selected_flags_[index]; }
@@ -141,15 +156,21 @@ class PlotList {
   void selectedValues(Value value, std::vector<double>& values) const;
   // The id of a stable number, as first_with_id_ asks for it.
   auto idOf() const {
-    return [this](std::uint32_t number) -> std::string_view { return by_index_[number]->getId(); };
+    return [this](std::uint32_t number) -> std::string_view { return plots()[number]->getId(); };
   }
 
-  std::vector<std::unique_ptr<Plot>> by_index_;
+  // The plots of the list that owns them (this one, or a view's origin).
+  const std::vector<std::unique_ptr<Plot>>& plots() const { return origin_->owned_; }
+
+  // The plots by stable number; empty in a view.
+  std::vector<std::unique_ptr<Plot>> owned_;
+  const PlotList* origin_ = this;
   // The current order as stable numbers, and its inverse.
   std::vector<std::uint32_t> order_;
   std::vector<std::uint32_t> position_;
   // Stable number of the first plot added with each id; answers findById
-  // while the list is in insertion order or the id is unique.
+  // while the list is in insertion order or the id is unique. A view asks
+  // its origin's.
   IdTable first_with_id_;
   bool has_repeated_ids_ = false;
   bool reordered_ = false;

@@ -45,6 +45,13 @@ class PlotSet {
   void setConstraints(ConstraintList* constraints) { constraints_ = constraints; }
   const std::string& getName() const { return name_; }
 
+  // A set of the same plots and distances for another thread's samples, of
+  // the same name, type and constraints: a view of the plot list
+  // (PlotList::makeView) and of the distances (makeWorkerView, preparing on
+  // up to `threads` threads). Null when the set has no plot list, or
+  // distances that cannot be shared. This set must outlive it.
+  std::unique_ptr<PlotSet> makeWorkerView(std::size_t threads) const;
+
  private:
   std::unique_ptr<PlotList> plots_;
   std::unique_ptr<ExclusionSource> distances_;

@@ -10,6 +10,11 @@ namespace columns = aggregated_columns;
 floatlist summary_of(const floatlist& runs) {
   using columns::Summary;
   floatlist summary(static_cast<int>(columns::kSummarySuffixes.size()));
+  // Without a valid entry there is nothing to summarise: every summary
+  // stays unset and is written INVALID, rather than as numbers (a mean of 0,
+  // a minimum of 65000) that read like results.
+  const int valid = runs.count_valid();
+  if (valid == 0) return summary;
   const auto at = [&](Summary kind) -> double& { return summary[static_cast<int>(kind)]; };
   at(Summary::kMean) = runs.mean();
   at(Summary::kMin) = runs.min();
@@ -18,8 +23,7 @@ floatlist summary_of(const floatlist& runs) {
   // variance, as floatlist::std_error and floatlist::confidence make them,
   // so that a summary passes over the runs once for it instead of three times.
   const double variance = runs.variance();
-  const int valid = runs.count_valid();
-  const double standard_error = valid == 0 ? 0.0 : std::sqrt(variance) / std::sqrt(valid);
+  const double standard_error = std::sqrt(variance) / std::sqrt(valid);
   at(Summary::kVariance) = variance;
   at(Summary::kConfidence) = standard_error * 1.96;
   at(Summary::kStandardError) = standard_error;

@@ -17,7 +17,8 @@
 namespace tavio {
 
 // The six summaries of the valid entries of `runs`, in the order of the
-// column suffixes (aggregated_columns::kSummarySuffixes).
+// column suffixes (aggregated_columns::kSummarySuffixes); all six unset
+// (written INVALID) when no entry is valid, also for a list of size 0.
 floatlist summary_of(const floatlist& runs);
 
 // The value of a list entry as a column: nullopt (INVALID) for an unset or

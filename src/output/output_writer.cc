@@ -43,7 +43,6 @@ namespace {
 
 constexpr std::string_view kCsvSuffix = ".csv";
 constexpr std::string_view kJsonSuffix = ".json";
-constexpr std::string_view kInvalid = "INVALID,";
 // The raw and Moran lines are written in pieces of at least this many bytes.
 constexpr std::size_t kHeldBytes = std::size_t{1} << 16;
 
@@ -58,64 +57,11 @@ bool close_stream(std::ofstream& stream) {
   return written;
 }
 
-// A group of fields, each followed by ",", made in a local buffer of `Size`
-// characters and appended to the line at once: a raw line has dozens of
-// short fields, and an append per field would cost more than making them.
-template <std::size_t Size>
-class Fields {
- public:
-  void text(std::string_view field) {
-    std::memcpy(end_, field.data(), field.size());
-    end_ += field.size();
-    *end_++ = ',';
-  }
-  void invalid() {
-    std::memcpy(end_, kInvalid.data(), kInvalid.size());
-    end_ += kInvalid.size();
-  }
-  void count(int value) {
-    end_ = std::to_chars(end_, buffer_ + Size, value).ptr;
-    *end_++ = ',';
-  }
-  // A result in the result number format, or INVALID when it is unset or
-  // not a finite number.
-  void value(double result) {
-    if (isUnset(result) || !std::isfinite(result)) {
-      invalid();
-    } else {
-      end_ = write_general(end_, result);
-      *end_++ = ',';
-    }
-  }
-  // A regression coefficient rounded to single precision with six decimals,
-  // or INVALID when it is unset or has no finite single-precision value.
-  void coefficient(double result) {
-    if (isUnset(result) || !(std::fabs(result) <= std::numeric_limits<float>::max())) {
-      invalid();
-    } else {
-      end_ = write_decimals(end_, static_cast<float>(result));
-      *end_++ = ',';
-    }
-  }
-  void append_to(std::string& line) const {
-    line.append(buffer_, static_cast<std::size_t>(end_ - buffer_));
-  }
-
- private:
-  char buffer_[Size];
-  char* end_ = buffer_;
-};
-
-// Room for a count and its comma.
-constexpr std::size_t kCountChars = 12;
-
 // The names of the five constraint columns that both statistics files begin
 // their lines with, each followed by ",".
 void write_constraint_names(std::ostream& out) {
   for (const std::string_view name : aggregated_columns::kConstraintColumns) out << name << ',';
 }
-
-void write_field(std::string& line, std::string_view text) { line.append(text).push_back(','); }
 
 
 }  // namespace
@@ -133,7 +79,7 @@ std::unique_ptr<PlotObserver> OutputWriter::makePlotObserver(const RunSettings& 
 OutputWriter::OutputWriter(const RunSettings& settings, std::vector<RunFile> inputs,
                            std::unique_ptr<PlotObserver> plots, ResultFileQuestions& questions,
                            std::ostream& console)
-    : samples_(settings.sampler),
+    : lines_(IterationLines::optionsOf(settings)),
       inputs_(std::move(inputs)),
       base_name_(settings.output.base_name),
       time_stamp_(settings.output.time_stamp),
@@ -266,34 +212,46 @@ std::vector<std::pair<std::ofstream*, RunFile>> OutputWriter::flagged_files() {
 
 void OutputWriter::confirmFileName(const std::string& file_name) {
   if (questions_.mayOverwrite(file_name)) return;
-  throw TavioException("OutputWriter::confirmFileName(", file_name, ") user exit!");
+  throw TavioException("OutputWriter::confirmFileName(", file_name, ") user exit!")
+      .with_detail(questions_.refusalDetail());
 }
 
 void OutputWriter::rawRow(const IterationView& view, std::uint16_t iteration) {
   if (!statistics_) return;
-  Logging::debug("OutputWriter::write_raw_statistics(", iteration, ")...");
-  std::string& line = raw_held_;
+  lines_.append(view, iteration, made_);
+  madeLines(made_);
+  made_.clear();
+}
+
+void OutputWriter::madeLines(const MadeLines& lines) {
+  if (!statistics_) return;
   if (raw_header_pending_) {
-    line.append("RUN,DUPLIC,UNIQUE,");
-    for (const std::string_view name : aggregated_columns::kConstraintColumns) write_field(line, name);
-    line.append("M,B,#PLOTS,SST,SSR,SSE,MSE,F,R-SQUARE,R,");
-    write_plot_header(line);
-    line += '\n';
+    lines_.appendRawHeader(raw_held_);
     raw_header_pending_ = false;
   }
-  write_sample_settings(iteration, line);
-  write_constraint(view.getConstraint(), line);
-  write_regression(view, line);
-  write_anova(view, line);
-  write_selected_plots(view, line);
-  line += '\n';
-  if (moran_) write_moran_record(view, iteration);
-  if (scale_) write_scale_record(view, iteration);
+  raw_held_.append(lines.raw);
+  if (!lines.moran.empty()) {
+    if (moran_header_pending_) {
+      moran_held_.append(kMoranHeader);
+      moran_header_pending_ = false;
+    }
+    moran_held_.append(lines.moran);
+  }
+  if (!lines.scale.empty()) {
+    if (scale_header_pending_ && lines.scale_header) {
+      scale_held_.append(*lines.scale_header);
+      scale_header_pending_ = false;
+    }
+    scale_held_.append(lines.scale);
+  }
   if (raw_held_.size() >= kHeldBytes || moran_held_.size() >= kHeldBytes ||
       scale_held_.size() >= kHeldBytes) {
     write_held_lines();
   }
-  Logging::debug("OutputWriter::write_raw_statistics(", iteration, ") DONE.");
+}
+
+std::unique_ptr<IterationLines> OutputWriter::makeIterationLines() const {
+  return std::make_unique<IterationLines>(lines_.options());
 }
 
 void OutputWriter::aggregatedRow(const AggregatedRow& row) {
@@ -308,7 +266,7 @@ void OutputWriter::aggregatedRow(const AggregatedRow& row) {
     aggregated_header_pending_ = false;
   }
   line_.clear();
-  write_constraint(&row.constraint, line_);
+  lines_.appendConstraint(&row.constraint, line_);
   aggregated_ << line_;
   for (const AggregatedColumn& column : row.columns) {
     if (column.value) {
@@ -346,132 +304,6 @@ void OutputWriter::write_plot_data() {
   console_ << '\n' << std::flush;
   flush_written(plots_, plots_file_name_, "write_plot_data");
   Logging::debug("OutputWriter::write_plot_data() DONE.");
-}
-
-void OutputWriter::write_plot_header(std::string& line) const {
-  const std::uint16_t maximum = samples_.maximum_plots;
-  for (unsigned i = 1; i <= maximum; ++i) {
-    line.append("P_");
-    append_decimal(line, i);
-    line += ',';
-  }
-}
-
-void OutputWriter::write_sample_settings(std::uint16_t iteration, std::string& line) const {
-  Fields<kCountChars + 8> fields;
-  fields.count(iteration);
-  fields.text(samples_.duplicates_allowed ? "YES" : "NO");
-  fields.text(samples_.unique_enforce ? "YES" : "NO");
-  fields.append_to(line);
-}
-
-void OutputWriter::write_constraint(const DistanceConstraint* constraint, std::string& line) {
-  if (constraint == nullptr || constraint->getType() != DistanceConstraint::kTypeName) {
-    for (int field = 0; field < 5; ++field) line += kInvalid;
-    Logging::debug("OutputWriter::write_constraint() no constraint data available!");
-    return;
-  }
-  // The five columns are the same on every line of a constraint, so their
-  // text is made once and reused while the constraint stays as it is.
-  if (!constraint_text_.describes(*constraint)) constraint_text_.describe(*constraint);
-  line += constraint_text_.text;
-}
-
-bool OutputWriter::ConstraintText::describes(const DistanceConstraint& other) const {
-  return constraint == &other && name == other.getName() && sample_type == other.getSampleType() &&
-         distance == other.getDistance() && multiplier == other.getMultiplier();
-}
-
-void OutputWriter::ConstraintText::describe(const DistanceConstraint& other) {
-  constraint = &other;
-  name = other.getName();
-  sample_type = other.getSampleType();
-  distance = other.getDistance();
-  multiplier = other.getMultiplier();
-  text.clear();
-  write_field(text, name);
-  write_field(text, sample_type == INSIDE ? "INSIDE" : "OUTSIDE");
-  for (const double value : {distance, multiplier, distance * multiplier}) {
-    append_general(text, value);
-    text += ',';
-  }
-}
-
-void OutputWriter::write_regression(const IterationView& view, std::string& line) const {
-  const RegressionData* regression = view.getRegressionData();
-  if (regression == nullptr) {
-    line.append(kInvalid).append(kInvalid);
-    Logging::debug("OutputWriter::write_regression() no regression data available!");
-    return;
-  }
-  Fields<2 * (kDecimalsChars + 1)> fields;
-  fields.coefficient(regression->get_m(1));
-  fields.coefficient(regression->getB());
-  fields.append_to(line);
-}
-
-void OutputWriter::write_anova(const IterationView& controller, std::string& line) const {
-  const AnovaData* anova = controller.getAnovaData();
-  if (anova == nullptr || controller.getRegressionData() == nullptr) {
-    // The number of plots stays filled, so the line keeps its columns.
-    append_decimal(line, controller.getNumberOfSelectedPlots());
-    line += ',';
-    for (int field = 0; field < 7; ++field) line += kInvalid;
-    Logging::debug("OutputWriter::write_anova() no anova data available!");
-    return;
-  }
-  Fields<kCountChars + 7 * (kGeneralChars + 1)> fields;
-  fields.count(anova->getNumberOfPlots());
-  for (const double value : {anova->getSST(), anova->getSSR(), anova->getSSE(), anova->getMSE(),
-                             anova->getF(), anova->getRSquare(), anova->getR()}) {
-    fields.value(value);
-  }
-  fields.append_to(line);
-}
-
-void OutputWriter::write_selected_plots(const IterationView& controller, std::string& line) {
-  const PlotList& predictors = controller.getPlots(PlotRole::kPredictor);
-  if (controller.getPlotSetType() == PlotSetType::kPlotBuffer) {
-    plot_id_fields_.append(line, predictors, controller.getSelectedPlots(PlotRole::kPredictor));
-    return;
-  }
-  const PlotList& responses = controller.getPlots(PlotRole::kResponse);
-  // The k-th selected predictor plot is paired with the k-th selected
-  // response plot, as in the regression.
-  const std::vector<const Plot*>& predictor_plots =
-      controller.getSelectedPlots(PlotRole::kPredictor);
-  const std::vector<const Plot*>& response_plots = controller.getSelectedPlots(PlotRole::kResponse);
-  const std::size_t pairs =
-      std::min({static_cast<std::size_t>(std::max(controller.getNumberOfSelectedPlots(), 0)),
-                predictor_plots.size(), response_plots.size()});
-  plot_id_fields_.append_pairs(line, predictors, predictor_plots, responses, response_plots,
-                               pairs);
-}
-
-void OutputWriter::write_moran_record(const IterationView& view, std::uint16_t iteration) {
-  if (moran_header_pending_) {
-    moran_held_.append(kMoranHeader);
-    moran_header_pending_ = false;
-  }
-  append_moran_record(moran_held_, iteration, view);
-}
-
-void OutputWriter::write_scale_record(const IterationView& view, std::uint16_t iteration) {
-  const ScaleOfEffect* scale = view.getScaleOfEffect();
-  std::string& line = scale_held_;
-  if (scale_header_pending_ && scale != nullptr) {
-    line.append("RUN,");
-    for (const std::string_view name : aggregated_columns::kConstraintColumns) {
-      write_field(line, name);
-    }
-    append_scale_header(line, scale->radii);
-    scale_radii_ = scale->radii.size();
-    scale_header_pending_ = false;
-  }
-  append_decimal(line, iteration);
-  line += ',';
-  write_constraint(view.getConstraint(), line);
-  append_scale_values(line, scale, scale_radii_);
 }
 
 void OutputWriter::write_held_lines() {

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "model/sample_type.h"
-#include "output/plot_id_fields.h"
+#include "output/iteration_lines.h"
 #include "output/result_file_checks.h"
 #include "output/result_lock.h"
 #include "output/result_sink.h"
@@ -56,6 +56,9 @@ class ResultFileQuestions {
   virtual bool mayOverwrite(const std::string& file_name) = 0;
   // Whether to go on although the settings ask for no result file at all.
   virtual bool goOnWithoutOutput() = 0;
+  // What the user needs to know after a refused question (how the answer
+  // was read, how to avoid the question); empty when nothing.
+  virtual std::string refusalDetail() const { return {}; }
 };
 
 class OutputWriter final : public ResultSink {
@@ -110,6 +113,9 @@ class OutputWriter final : public ResultSink {
   // likewise; unavailable values are written INVALID. Nothing without the
   // statistics flag.
   void rawRow(const IterationView& view, std::uint16_t iteration) override;
+  // What rawRow writes, made by a maker from makeIterationLines.
+  void madeLines(const MadeLines& lines) override;
+  std::unique_ptr<IterationLines> makeIterationLines() const override;
   // Records the sample's plots for the plots file (with the write-plots
   // flag) and the samples' GeoPackage.
   void sampleDrawn(const IterationView& view, std::uint16_t run) override;
@@ -148,16 +154,6 @@ class OutputWriter final : public ResultSink {
   // that lost data, or "".
   std::string close_streams();
 
-  // The raw file's column writers: each appends its fields to `line`, each
-  // field followed by ",", in the result number format.
-  void write_plot_header(std::string& line) const;
-  void write_sample_settings(std::uint16_t iteration, std::string& line) const;
-  void write_constraint(const DistanceConstraint* constraint, std::string& line);
-  void write_regression(const IterationView& view, std::string& line) const;
-  void write_anova(const IterationView& view, std::string& line) const;
-  void write_selected_plots(const IterationView& view, std::string& line);
-  void write_moran_record(const IterationView& view, std::uint16_t iteration);
-  void write_scale_record(const IterationView& view, std::uint16_t iteration);
   // Writes the lines held for the raw, Moran and scale files and flushes them;
   // throws a TavioException as flush_written does.
   void write_held_lines();
@@ -169,7 +165,9 @@ class OutputWriter final : public ResultSink {
   static void flush_written(std::ofstream& stream, const std::string& file_name,
                             std::string_view operation);
 
-  const SamplerOptions samples_;
+  // Makes the raw, Moran and scale lines of the iterations rawRow gets.
+  IterationLines lines_;
+  MadeLines made_;
   const std::vector<RunFile> inputs_;
   std::string base_name_;
   std::string raw_file_name_;
@@ -188,26 +186,10 @@ class OutputWriter final : public ResultSink {
   std::string raw_held_;
   std::string moran_held_;
   std::string scale_held_;
-  // The constraint columns' text of the constraint they were last made for.
-  struct ConstraintText {
-    bool describes(const DistanceConstraint& other) const;
-    void describe(const DistanceConstraint& other);
-
-    const DistanceConstraint* constraint = nullptr;
-    std::string name;
-    SampleType sample_type = INSIDE;
-    double distance = 0;
-    double multiplier = 0;
-    std::string text;
-  };
-  ConstraintText constraint_text_;
-  PlotIdFields plot_id_fields_;
   bool aggregated_header_pending_ = true;
   bool raw_header_pending_ = true;
   bool moran_header_pending_ = true;
   bool scale_header_pending_ = true;
-  // The radii of the scale file's header.
-  std::size_t scale_radii_ = 0;
   bool time_stamp_;
   bool statistics_;
   bool write_plots_;

@@ -17,12 +17,14 @@
 #define TAVIO_OUTPUT_RESULT_SINK_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "observers/observer.h"
+#include "output/iteration_lines.h"
 
 namespace tavio {
 
@@ -45,6 +47,14 @@ class ResultSink {
   // statistics on: the raw file's line and, with Moran's I, the Moran line.
   // `run` is the 1-based run number.
   virtual void rawRow(const IterationView& /*iteration*/, std::uint16_t /*run*/) {}
+  // A maker of the lines rawRow would write, for a thread of its own that
+  // runs ahead of the sink (a new one per call; the call itself is made on
+  // the sink's thread); null for a sink that reads the iterations itself.
+  virtual std::unique_ptr<IterationLines> makeIterationLines() const { return nullptr; }
+  // In place of rawRow, for a sink that gave a maker: the lines it made.
+  // Such a sink's sampleDrawn then reads only the sample of its view: the
+  // constraint, the buffer and the plots.
+  virtual void madeLines(const MadeLines& /*lines*/) {}
   // Every sample that is reported, with statistics on or off, after rawRow:
   // the plots it holds (the plots file, the samples' long form).
   virtual void sampleDrawn(const IterationView& /*iteration*/, std::uint16_t /*run*/) {}

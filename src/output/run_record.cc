@@ -10,6 +10,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "base/random.h"
 #include "model/constraint.h"
 
 namespace tavio {
@@ -43,7 +44,7 @@ json settings_json(const std::vector<SettingRead>& settings) {
   return object;
 }
 
-json constraint_json(std::size_t number, const ConstraintRecord& c) {
+json constraint_json(const ConstraintRecord& c) {
   json buffer_index = nullptr;
   json buffer_radius = nullptr;
   json on_required_side = nullptr;
@@ -53,7 +54,7 @@ json constraint_json(std::size_t number, const ConstraintRecord& c) {
     on_required_side = c.buffer->on_required_side;
   }
   return {
-      {"number", number},
+      {"number", c.number},
       {"distance", c.distance},
       {"multiplier", c.multiplier},
       {"sampling_distance", c.distance * c.multiplier},
@@ -145,8 +146,8 @@ std::string RunRecord::text(const RunOutcome& outcome) const {
     files.push_back(std::move(entry));
   }
   json constraints = json::array();
-  for (std::size_t c = 0; c < constraints_.size(); ++c) {
-    constraints.push_back(constraint_json(c + 1, constraints_[c]));
+  for (const ConstraintRecord& constraint : constraints_) {
+    constraints.push_back(constraint_json(constraint));
   }
   json record = {
       {"program", {{"name", "tavio"}, {"version", TAVIO_VERSION}}},
@@ -160,6 +161,7 @@ std::string RunRecord::text(const RunOutcome& outcome) const {
       {"error_detail", text_or_null(error, outcome.error_detail)},
       {"signal", text_or_null(outcome.kind == Kind::kInterrupted, outcome.signal)},
       {"seed", seed_ ? json(*seed_) : json(nullptr)},
+      {"random_streams", kRandomStreamDerivation},
       {"configuration",
        {{"path", configuration_path_},
         {"absolute_path", configuration_absolute_path_},

@@ -42,6 +42,8 @@ struct LayerRecord {
 
 // What one constraint used and did.
 struct ConstraintRecord {
+  // The 1-based position in the configuration.
+  std::uint16_t number = 0;
   double distance = 0;
   double multiplier = 0;
   SampleType sample_type = INSIDE;

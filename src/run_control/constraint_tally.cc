@@ -24,6 +24,7 @@ const char* sample_type_name(SampleType sample_type) { return sample_type == INS
 ConstraintTally::ConstraintTally(std::uint16_t number, const DistanceConstraint& constraint,
                                  std::uint16_t iterations, const std::optional<BufferChoice>& buffer)
     : number_(number), start_(std::chrono::steady_clock::now()) {
+  record_.number = number;
   record_.distance = constraint.getDistance();
   record_.multiplier = constraint.getMultiplier();
   record_.sample_type = constraint.getSampleType();

@@ -20,10 +20,13 @@
 namespace tavio {
 
 Controller::Controller(std::optional<std::string> configuration_path, SinkOpener& sinks,
-                       RunControl* control)
+                       RunControl* control, ControllerOptions options)
     : configuration_path_(std::move(configuration_path)),
       sinks_(sinks),
-      control_(control) {}
+      control_(control) {
+  settings_.threads = options.threads;
+  settings_.constraint_numbers = std::move(options.constraint_numbers);
+}
 
 Controller::~Controller() = default;
 
@@ -105,10 +108,14 @@ void Controller::initialize() {
   Logging::set_level(settings_.log_level);
   // Every level logs the seed, so that any run can be repeated.
   Logging::debug_at_every_level("Controller::initialize() random seed: ", seed_);
+  // A thread count given by the caller (the program's option) wins.
+  const std::optional<std::uint16_t> threads = input_reader_->getThreads();
+  if (!settings_.threads) settings_.threads = threads;
   step();
   read_sampling_settings();
   InputReader& reader = *input_reader_;
   constraints_ = &reader.getConstraints();
+  check_constraint_numbers();
   const PlotSource predictor = plot_source(PlotRole::kPredictor);
   const PlotSource response = plot_source(PlotRole::kResponse);
   read_plot_data(predictor, response);
@@ -118,6 +125,14 @@ void Controller::initialize() {
   // outright still leaves a whole record. A record that cannot be written
   // now is reported; the results may still be.
   end_record(RunOutcome{});
+}
+
+void Controller::check_constraint_numbers() const {
+  const std::vector<std::uint16_t>& numbers = settings_.constraint_numbers;
+  if (numbers.empty() || numbers.back() <= constraints_->count()) return;
+  throw TavioException("Controller::initialize() constraint ", numbers.back(),
+                       " was asked for, but the configuration has ", constraints_->count(),
+                       " constraints");
 }
 
 void Controller::read_sampling_settings() {
@@ -282,6 +297,12 @@ void Controller::open_output() {
   // weights are read only when the statistic is enabled.
   statistics.moran = reader.getSpatialAutocorrelation();
   if (statistics.moran) statistics.moran_weights = reader.getSpatialWeights();
+  if (statistics.moran && !statistics.enabled) {
+    Logging::warning("Controller::initialize() SpatialAutocorrelation/Enable is yes while "
+                     "Statistics is no: Moran's I is computed from the regressions' residuals, "
+                     "so it is not computed and no Moran file is written; set "
+                     "Configuration/Statistics to yes for it");
+  }
   statistics.scale_of_effect = reader.getScaleOfEffect();
   checkScaleOfEffect(settings_, buffer_radius_count());
   step();

@@ -48,6 +48,14 @@ class SinkOpener {
                            std::vector<RunFile> inputs) = 0;
 };
 
+// What the caller sets beyond the configuration.
+struct ControllerOptions {
+  // Wins over Configuration/Threads.
+  std::optional<std::uint16_t> threads;
+  // The constraints to run (RunSettings::constraint_numbers); empty, all.
+  std::vector<std::uint16_t> constraint_numbers;
+};
+
 class Controller {
  public:
   // The configuration read when no path is given, in the working directory.
@@ -61,7 +69,7 @@ class Controller {
 
   // An absent path means "TavioConfig.xml" in the working directory.
   Controller(std::optional<std::string> configuration_path, SinkOpener& sinks,
-             RunControl* control);
+             RunControl* control, ControllerOptions options = {});
   Controller(const Controller&) = delete;
   Controller& operator=(const Controller&) = delete;
   ~Controller();
@@ -83,6 +91,8 @@ class Controller {
 
  private:
   void initialize();
+  // The constraints the caller asked for must exist.
+  void check_constraint_numbers() const;
   void read_sampling_settings();
   // Where the plots of a role come from: a data file, or a GIS layer (whose
   // file `file` is then).

@@ -2,20 +2,17 @@
 #include "run_control/run.h"
 
 #include <algorithm>
-#include <span>
 #include <string>
 
 #include "base/logging.h"
+#include "base/parallel.h"
 #include "base/tavio_exception.h"
 #include "model/constraint.h"
 #include "model/plot.h"
 #include "model/plot_list.h"
 #include "model/plot_pairing.h"
-#include "observers/anova_observer.h"
-#include "observers/functional_stability_observer.h"
-#include "observers/moran_observer.h"
-#include "observers/scale_of_effect_observer.h"
-#include "statistics/nested_form_test.h"
+#include "run_control/constraint_pool.h"
+#include "run_control/scale_step.h"
 
 namespace tavio {
 
@@ -23,41 +20,29 @@ Run::Run(const RunSettings& settings, std::uint32_t seed, PlotData& data,
          const ConstraintList& constraints, ResultSink& sink, RunRecord& record,
          RunControl* control)
     : settings_(settings),
+      seed_(seed),
       data_(data),
       constraints_(constraints),
       sink_(sink),
       record_(record),
       control_(control),
-      random_(seed),
-      sampler_(settings.sampler, random_) {
+      predictor_set_(plot_set(PlotRole::kPredictor)),
+      response_set_(plot_set(PlotRole::kResponse)) {
   const StatisticsOptions& statistics = settings.statistics;
-  // The statistic needs the iterations' fits, so it is computed only with
-  // statistics on.
-  if (statistics.enabled && statistics.moran) moran_step_.emplace(statistics.moran_weights);
-  const std::uint16_t iterations = settings.iterations;
-  if (statistics.enabled) observers_.push_back(std::make_unique<AnovaObserver>(*this, iterations));
-  if (statistics.functional_stability) {
-    observers_.push_back(std::make_unique<FunctionalStabilityObserver>(
-        *this, statistics.maximum_order, statistics.percentage));
-  }
-  if (moran_step_) {
-    auto moran = std::make_unique<MoranObserver>(*this, iterations);
-    moran_observer_ = moran.get();
-    observers_.push_back(std::move(moran));
-  }
-  predictor_plots_ = plot_set(PlotRole::kPredictor).getPlots();
-  response_plots_ = plot_set(PlotRole::kResponse).getPlots();
   if (statistics.enabled && statistics.scale_of_effect) {
-    std::vector<BufferColumn> columns;
-    if (settings.plot_set_type == PlotSetType::kPlotBuffer) {
-      columns = buffer_columns(*predictor_plots_);
-    }
-    checkScaleOfEffect(settings, columns.size());
-    scale_step_.emplace(statistics_, std::move(columns));
-    observers_.push_back(std::make_unique<ScaleOfEffectObserver>(*this, scale_step_->radii()));
+    const std::size_t radii = settings.plot_set_type == PlotSetType::kPlotBuffer
+                                  ? buffer_columns(*predictor_set_.getPlots()).size()
+                                  : 0;
+    checkScaleOfEffect(settings, radii);
   }
   if (settings.pairing == PlotPairing::kId && settings.plot_set_type == PlotSetType::kPlotPlot) {
     pair_by_id();
+  }
+  const std::size_t threads =
+      std::min<std::size_t>(settings.threads.value_or(usableCores()), positions().size());
+  if (threads < 2 || !make_parallel_workers(threads)) {
+    workers_.push_back(std::make_unique<ConstraintWorker>(
+        settings, seed, WorkerPlots{&predictor_set_, &response_set_, &partners_}));
   }
 }
 
@@ -72,23 +57,85 @@ PlotSet& Run::plot_set(PlotRole role) const {
   return *set;
 }
 
+bool Run::make_parallel_workers(std::size_t threads) {
+  // Preparing a threshold's exclusions shares the cores among the workers.
+  const std::size_t preparing = std::max<std::size_t>(1, usableCores() / threads);
+  const bool one_set = &predictor_set_ == &response_set_;
+  for (std::size_t t = 0; t < threads; ++t) {
+    std::unique_ptr<PlotSet> predictors = predictor_set_.makeWorkerView(preparing);
+    std::unique_ptr<PlotSet> responses =
+        one_set ? nullptr : response_set_.makeWorkerView(preparing);
+    if (!predictors || (!one_set && !responses)) {
+      workers_.clear();
+      views_.clear();
+      return false;
+    }
+    PlotSet* response_view = one_set ? predictors.get() : responses.get();
+    workers_.push_back(std::make_unique<ConstraintWorker>(
+        settings_, seed_, WorkerPlots{predictors.get(), response_view, &partners_}));
+    views_.push_back(std::move(predictors));
+    if (responses) views_.push_back(std::move(responses));
+  }
+  return true;
+}
+
 // Co-located plots: each predictor plot has exactly one response plot of its
 // id, and each response plot one predictor plot.
-void Run::pair_by_id() { partners_ = pairPlotsById(*predictor_plots_, *response_plots_); }
+void Run::pair_by_id() {
+  partners_ = pairPlotsById(*predictor_set_.getPlots(), *response_set_.getPlots());
+}
+
+std::vector<std::size_t> Run::positions() const {
+  std::vector<std::size_t> positions;
+  if (settings_.constraint_numbers.empty()) {
+    for (std::size_t c = 0; c < constraints_.count(); ++c) positions.push_back(c);
+  } else {
+    for (const std::uint16_t number : settings_.constraint_numbers) {
+      if (number >= 1 && number <= constraints_.count()) positions.push_back(number - 1u);
+    }
+  }
+  return positions;
+}
+
+const DistanceConstraint& Run::constraint_at(std::size_t position) const {
+  // The configuration builds distance constraints only.
+  const auto* constraint = dynamic_cast<const DistanceConstraint*>(&constraints_.get(position));
+  if (constraint == nullptr) {
+    throw TavioException("Controller::run() constraint ", int_to_text(position + 1),
+                         " is not a distance constraint");
+  }
+  return *constraint;
+}
 
 void Run::run() {
   if (control_ != nullptr) control_->runStarted();
-  for (std::size_t c = 0; c < constraints_.count(); ++c) {
-    constraint_number_ = static_cast<std::uint16_t>(c + 1);
-    // The configuration builds distance constraints only.
-    const auto* constraint = dynamic_cast<const DistanceConstraint*>(&constraints_.get(c));
-    if (constraint == nullptr) {
-      throw TavioException("Controller::run() constraint ", int_to_text(c + 1),
-                           " is not a distance constraint");
+  const std::vector<std::size_t> run_positions = positions();
+  const auto job = [&](ConstraintWorker& worker, std::size_t k, ResultSink& sink,
+                       RunControl* control) {
+    const std::size_t position = run_positions[k];
+    const RunProgress where{k, run_positions.size(), 0, settings_.iterations};
+    return worker.run(constraint_at(position), static_cast<std::uint16_t>(position + 1), where,
+                      sink, control);
+  };
+  if (workers_.size() == 1) {
+    for (std::size_t k = 0; k < run_positions.size(); ++k) {
+      finished(job(*workers_.front(), k, sink_, control_));
     }
-    run_constraint(*constraint, c);
+  } else {
+    std::vector<ConstraintWorker*> workers;
+    for (const auto& worker : workers_) workers.push_back(worker.get());
+    const Logger& logger = Logger::current();
+    const RunOutlets out{sink_,         control_,
+                         logger.sink(), logger.level(),
+                         *predictor_set_.getPlots(), *response_set_.getPlots()};
+    run_constraints_in_parallel(
+        workers, run_positions.size(),
+        [&](ConstraintWorker& worker, std::size_t k, ResultSink& sink, RunControl& control) {
+          return job(worker, k, sink, &control);
+        },
+        out, [&](ConstraintResult result) { finished(std::move(result)); });
   }
-  if (moran_observer_ != nullptr) {
+  if (settings_.statistics.enabled && settings_.statistics.moran) {
     // One configuration has one sample type for all its constraints.
     const SampleType sample_type = moran_shares_.empty() ? settings_.constraints.sample_type
                                                          : moran_shares_.front().sample_type;
@@ -99,196 +146,9 @@ void Run::run() {
   sink_.samplesComplete();
 }
 
-void Run::run_constraint(const DistanceConstraint& constraint, std::size_t position) {
-  constraint_ = &constraint;
-  sampler_.clearSamples();
-  std::optional<BufferChoice> buffer;
-  if (settings_.plot_set_type == PlotSetType::kPlotBuffer) {
-    buffer = predictor_plots_->chooseBuffer(constraint.getDistance(), constraint.getSampleType());
-  }
-  // Every plot of a Plot-Buffer set has the same buffers, so the choice holds
-  // for the whole constraint.
-  if (buffer) buffer_index_ = buffer->index;
-  sample_values_.prepare(*predictor_plots_,
-                         settings_.plot_set_type == PlotSetType::kPlotBuffer ? buffer_index_ : 0,
-                         *response_plots_);
-  const std::uint16_t iterations = settings_.iterations;
-  tally_.emplace(constraint_number_, constraint, iterations, buffer);
-  RunProgress where{position, constraints_.count(), 0, iterations};
-  if (control_ != nullptr) {
-    control_->constraintStarted(constraint_number_,
-                                float_to_text(static_cast<float>(constraint.getDistance())),
-                                iterations);
-    control_->progress(where);
-  }
-  for (std::uint32_t i = 1; i <= iterations; ++i) {
-    run_iteration(static_cast<std::uint16_t>(i));
-    if (control_ == nullptr) continue;
-    where.iteration = i;
-    control_->progress(where);
-    if (control_->cancelRequested()) throw RunCancelled("the run was cancelled");
-  }
-  finish_constraint(constraint);
-}
-
-void Run::finish_constraint(const DistanceConstraint& constraint) {
-  for (const auto& observer : observers_) observer->calc_stats();
-  if (settings_.statistics.enabled) {
-    columns_.clear();
-    for (const auto& observer : observers_) observer->report_columns(columns_);
-    sink_.aggregatedRow(AggregatedRow{constraint_number_, constraint, columns_});
-  }
-  if (moran_observer_ != nullptr) {
-    moran_shares_.push_back({constraint.getDistance(), constraint.getSampleType(),
-                             moran_observer_->testedRuns(), moran_observer_->significantRuns()});
-  }
-  for (const auto& observer : observers_) {
-    observer->reset();
-    observer->init();
-  }
-  if (control_ != nullptr) control_->constraintFinished();
-  record_.addConstraint(tally_->finish(sampler_, settings_.statistics.enabled));
-}
-
-void Run::run_iteration(std::uint16_t iteration) {
-  sample();
-  const StatisticsOptions& statistics = settings_.statistics;
-  if (statistics.enabled) {
-    regression();
-    anova();
-    if (statistics.functional_stability && random_.below(100) < statistics.percentage) {
-      functional_stability_test();
-    }
-    if (moran_step_) spatial_autocorrelation();
-    if (scale_step_) scale_of_effect();
-    if (!skip_) sink_.rawRow(*this, iteration);
-    tally_->count(number_of_selected_plots_, skip_, anova_data_ != nullptr && !skip_);
-  }
-  notify_observers(iteration);
-  release_iteration_data();
-}
-
-void Run::sample() {
-  sampler_.sample(*constraint_, plot_set(PlotRole::kPredictor));
-  if (settings_.plot_set_type == PlotSetType::kPlotPlot) {
-    if (partners_.empty()) {
-      sampler_.sample(*constraint_, plot_set(PlotRole::kResponse));
-    } else {
-      paired_responses_.clear();
-      for (const Plot* plot : predictor_plots_->selectedPlots()) {
-        paired_responses_.push_back(partners_[plot->getIndex()]);
-      }
-    }
-  }
-  select_plot_values();
-}
-
-const PlotList& Run::getPlots(PlotRole role) const {
-  return role == PlotRole::kPredictor ? *predictor_plots_ : *response_plots_;
-}
-
-const std::vector<const Plot*>& Run::getSelectedPlots(PlotRole role) const {
-  if (role == PlotRole::kResponse && !partners_.empty()) return paired_responses_;
-  return getPlots(role).selectedPlots();
-}
-
-void Run::select_plot_values() {
-  if (partners_.empty()) {
-    sample_values_.gather(*predictor_plots_, *response_plots_, predictor_values_,
-                          response_values_);
-  } else {
-    const std::size_t predictor =
-        settings_.plot_set_type == PlotSetType::kPlotBuffer ? buffer_index_ : 0;
-    predictor_plots_->getPredictorValues(predictor, predictor_values_);
-    response_values_.clear();
-    for (const Plot* plot : paired_responses_) {
-      response_values_.push_back(plot->getResponseVariable(0).getValue());
-    }
-  }
-  number_of_selected_plots_ =
-      static_cast<int>(std::min(predictor_values_.size(), response_values_.size()));
-}
-
-void Run::regression() {
-  if (number_of_selected_plots_ < 2) {
-    skip_ = !settings_.statistics.report_zero_regressions;
-    Logging::debug("Controller::regression() less than 2 plots selected. Regression skipped.");
-    return;
-  }
-  statistics_.regression(predictor_values_.data(), response_values_.data(),
-                         number_of_selected_plots_, 1, regression_storage_);
-  regression_data_ = &regression_storage_;
-  skip_ = !settings_.statistics.report_zero_regressions && regression_data_->getB() == 0.0 &&
-          regression_data_->get_m(1) == 0.0;
-}
-
-void Run::anova() {
-  if (number_of_selected_plots_ < 2) {
-    Logging::debug("Controller::anova() less than 2 plots selected. Anova skipped.");
-  } else if (!regression_data_) {
-    Logging::debug("Controller::anova() no regression data available. Anova skipped.");
-  } else if (!skip_) {
-    statistics_.anova(*regression_data_, anova_storage_);
-    anova_data_ = &anova_storage_;
-  }
-}
-
-void Run::functional_stability_test() {
-  if (number_of_selected_plots_ < 2) {
-    Logging::debug(
-        "Controller::functional_stability_test() less than 2 plots selected. FS skipped.");
-  } else if (!skip_) {
-    const StatisticsOptions& statistics = settings_.statistics;
-    functional_stability_result_ =
-        statistics.functional_stability_test == FunctionalStabilityTest::kNested
-            ? nested_form_test(statistics_, predictor_values_.data(), response_values_.data(),
-                               number_of_selected_plots_, statistics.maximum_order)
-            : statistics_.functional_stability_test(predictor_values_.data(),
-                                                    response_values_.data(),
-                                                    number_of_selected_plots_,
-                                                    statistics.maximum_order);
-  }
-}
-
-void Run::spatial_autocorrelation() {
-  if (skip_ || !regression_data_) return;
-  // The residuals are observed where the responses were measured; paired by
-  // id, those are the predictor plots' places.
-  const auto n = static_cast<std::size_t>(number_of_selected_plots_);
-  PlotSet& plots = plot_set(partners_.empty() ? PlotRole::kResponse : PlotRole::kPredictor);
-  moran_step_->compute(plots, std::span(predictor_values_).first(n),
-                       std::span(response_values_).first(n));
-}
-
-void Run::scale_of_effect() {
-  if (skip_) return;
-  const auto n = static_cast<std::size_t>(std::max(number_of_selected_plots_, 0));
-  scale_step_->compute(*predictor_plots_, std::span(response_values_).first(n));
-}
-
-const ScaleOfEffect* Run::getScaleOfEffect() const {
-  return scale_step_ ? scale_step_->result() : nullptr;
-}
-
-const MoranResult* Run::getMoranResult() const {
-  return moran_step_ ? moran_step_->result() : nullptr;
-}
-
-void Run::notify_observers(std::uint16_t iteration) {
-  if (skip_) return;
-  sink_.sampleDrawn(*this, iteration);
-  const auto index = static_cast<std::uint16_t>(iteration - 1);
-  for (const auto& observer : observers_) observer->observe(index);
-}
-
-void Run::release_iteration_data() {
-  regression_data_ = nullptr;
-  anova_data_ = nullptr;
-  predictor_values_.clear();
-  response_values_.clear();
-  functional_stability_result_ = -1;
-  if (moran_step_) moran_step_->clear();
-  if (scale_step_) scale_step_->clear();
+void Run::finished(ConstraintResult result) {
+  if (result.moran) moran_shares_.push_back(*result.moran);
+  record_.addConstraint(std::move(result.record));
 }
 
 }  // namespace tavio

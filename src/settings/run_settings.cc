@@ -24,6 +24,7 @@ void checkRunSettings(const RunSettings& settings) {
     check_range("percentage", statistics.percentage, 1, 100);
   }
   check_range("retrials", settings.sampler.retrials, 0, 2147483647);
+  if (settings.threads) check_range("threads", *settings.threads, 1, kMaximumThreads);
   const double multiplier = settings.constraints.multiplier;
   if (!std::isfinite(multiplier) || multiplier < 0) {
     throw TavioException("RunSettings: invalid value for 'multiplier'")

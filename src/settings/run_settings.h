@@ -117,7 +117,17 @@ struct RunSettings {
   OutputOptions output;
   SamplesLayerOptions samples_layer;
   ConstraintOptions constraints;
+  // Threads that run constraints at once, 1 to kMaximumThreads; absent, as
+  // many as the processors the process may use. Every count gives the same
+  // results.
+  std::optional<std::uint16_t> threads;
+  // The constraints to run, by 1-based position in the configuration, in
+  // increasing order; empty, every constraint. Each gives the lines it gives
+  // in a run of all.
+  std::vector<std::uint16_t> constraint_numbers;
 };
+
+inline constexpr std::uint16_t kMaximumThreads = 1024;
 
 // Checks settings that did not come through the configuration reader (whose
 // getters check each value as they read it): the ranges the reader enforces,

@@ -20,7 +20,7 @@ template <typename Index>
 class CellNeighbourIndex : public NeighbourIndex {
  public:
   void exclude(const PlotGroups& groups, std::size_t taken, double d, SampleType side,
-               PlotSelection& selection) override;
+               PlotSelection& selection) const override;
   void appendRuledOut(const PlotGroups& groups, std::size_t taken, double d,
                       std::vector<std::uint32_t>& out) const override;
   void appendKept(const PlotGroups& groups, std::size_t taken, double d,
@@ -29,9 +29,6 @@ class CellNeighbourIndex : public NeighbourIndex {
 
  private:
   const Index& index() const { return static_cast<const Index&>(*this); }
-
-  // The plots an INSIDE step keeps, reused from step to step.
-  std::vector<std::uint32_t> kept_;
 };
 
 }  // namespace tavio

@@ -87,17 +87,21 @@ double CoordinateIndex::distance(std::size_t i, std::size_t j) const {
 
 void CoordinateIndex::sampleDistances(std::span<const std::size_t> numbers,
                                       std::span<double> matrix) const {
+  // The coordinates of the last sample each thread asked for, kept from
+  // sample to sample.
+  thread_local std::vector<double> sample_xs;
+  thread_local std::vector<double> sample_ys;
   const std::size_t k = numbers.size();
-  sample_xs_.resize(k);
-  sample_ys_.resize(k);
+  sample_xs.resize(k);
+  sample_ys.resize(k);
   for (std::size_t a = 0; a < k; ++a) {
-    sample_xs_[a] = points_[numbers[a]].x;
-    sample_ys_[a] = points_[numbers[a]].y;
+    sample_xs[a] = points_[numbers[a]].x;
+    sample_ys[a] = points_[numbers[a]].y;
   }
   for (std::size_t a = 0; a < k; ++a) {
     double* row = matrix.data() + a * k;
     for (std::size_t b = a + 1; b < k; ++b) {
-      row[b] = planarDistance(sample_xs_[a], sample_ys_[a], sample_xs_[b], sample_ys_[b]);
+      row[b] = planarDistance(sample_xs[a], sample_ys[a], sample_xs[b], sample_ys[b]);
     }
   }
 }

@@ -115,9 +115,6 @@ class CoordinateIndex : public CellNeighbourIndex<CoordinateIndex> {
   std::vector<CellEntry> cells_;
   // The most plots any cell holds.
   std::size_t fullest_cell_ = 0;
-  // The coordinates of the last sample asked for, kept from sample to sample.
-  mutable std::vector<double> sample_xs_;
-  mutable std::vector<double> sample_ys_;
 };
 
 // The rows' runs of plots are looked up a few rows at a time before any is

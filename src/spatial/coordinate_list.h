@@ -6,7 +6,8 @@
 // or geodesic bands) answers the exclusions and the distances; the list adds
 // the id groups, since plots with the same id count as the same plot. Its
 // NeighbourQueries let the sampler walk lazily, looking only at the plots
-// near the ones it takes.
+// near the ones it takes. Its views share the index, which nothing changes
+// once it is built, and each has a trial's working storage of its own.
 #ifndef TAVIO_SPATIAL_COORDINATE_LIST_H_
 #define TAVIO_SPATIAL_COORDINATE_LIST_H_
 
@@ -39,6 +40,9 @@ class CoordinateList final : public ExclusionSource, public NeighbourQueries {
   void sampleDistances(std::span<const std::size_t> numbers,
                        std::span<double> matrix) const override;
   const NeighbourQueries* neighbourQueries() const override { return this; }
+  // Shares the groups and the index; has its own filing of takes and INSIDE
+  // candidates.
+  std::unique_ptr<ExclusionSource> makeWorkerView(std::size_t threads) const override;
 
   void appendRuledOut(std::size_t taken, double d, std::vector<std::uint32_t>& out) const override;
   void appendKept(std::size_t taken, double d, std::vector<std::uint32_t>& out) const override;
@@ -47,8 +51,11 @@ class CoordinateList final : public ExclusionSource, public NeighbourQueries {
   InsideCandidates* insideCandidates() const override { return inside_.get(); }
 
  private:
-  PlotGroups groups_;
-  std::unique_ptr<NeighbourIndex> index_;
+  CoordinateList(std::shared_ptr<const PlotGroups> groups,
+                 std::shared_ptr<const NeighbourIndex> index);
+
+  std::shared_ptr<const PlotGroups> groups_;
+  std::shared_ptr<const NeighbourIndex> index_;
   std::unique_ptr<TakenPlots> taken_;
   std::unique_ptr<InsideCandidates> inside_;
 };

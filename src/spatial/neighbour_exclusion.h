@@ -243,9 +243,11 @@ namespace tavio {
 
 template <typename Index>
 void CellNeighbourIndex<Index>::exclude(const PlotGroups& groups, std::size_t taken, double d,
-                                        SampleType side, PlotSelection& selection) {
+                                        SampleType side, PlotSelection& selection) const {
+  // The plots an INSIDE step keeps, reused from step to step by each thread.
+  thread_local std::vector<std::uint32_t> kept;
   neighbour_exclusion::exclude(index(), neighbour_exclusion::TakenGroup(groups, taken), d, side,
-                               selection, kept_);
+                               selection, kept);
 }
 
 template <typename Index>

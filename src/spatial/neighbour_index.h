@@ -46,7 +46,7 @@ class NeighbourIndex {
   // beyond for INSIDE), and every member that lies so from an earlier
   // member.
   virtual void exclude(const PlotGroups& groups, std::size_t taken, double d, SampleType side,
-                       PlotSelection& selection) = 0;
+                       PlotSelection& selection) const = 0;
 
   // The questions of a lazy walk (NeighbourQueries) for the plot `taken`,
   // each answered as exclude() would decide it on a selection of

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "base/progress.h"
@@ -24,6 +25,34 @@ TEST(Random, ValuesStayInRangeAndRepeatFromTheSeed) {
     EXPECT_GE(value, 0);
     EXPECT_LE(value, kRandomMax);
   }
+}
+
+// The streams are xoshiro256++ started from four outputs of SplitMix64 at
+// seed * 2^32 + stream; the values were computed by an independent
+// implementation of both (whose SplitMix64 gives the published
+// 0xe220a8397b1dcdaf first from 0). They change only when the documented
+// derivation changes, which changes every fixed-seed result.
+TEST(Random, StreamsFollowTheDocumentedDerivation) {
+  const struct {
+    std::uint32_t seed;
+    std::uint32_t stream;
+    std::vector<int> first;  // next(): the top 15 bits of each output
+  } cases[] = {
+      {1, 0, {13100, 9713, 14154, 4445, 31557, 30181}},
+      {1, 3, {14829, 29700, 5634, 3255, 30248, 16570}},
+      {2, 3, {11752, 18167, 7269, 17248, 22060, 9640}},
+      {4294967295u, 65535, {19897, 3756, 14316, 12514, 10528, 9033}},
+  };
+  for (const auto& c : cases) {
+    RandomGenerator random(99);
+    random.seed(c.seed, c.stream);
+    std::vector<int> first;
+    for (std::size_t i = 0; i < c.first.size(); ++i) first.push_back(random.next());
+    EXPECT_EQ(first, c.first) << "seed " << c.seed << ", stream " << c.stream;
+  }
+  // The one-argument constructor is stream 0.
+  RandomGenerator stream_zero(1);
+  EXPECT_EQ(stream_zero.next(), 13100);
 }
 
 TEST(Random, BelowIsUniformOverZeroToNMinusOne) {

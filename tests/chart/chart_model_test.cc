@@ -122,7 +122,7 @@ TEST(ChartModelTest, InvalidValuesAreLeftOutOfTheirPointOnly) {
   const Chart chart = chart_of(file, {find_quantity("R"), find_quantity("RR")});
 
   const std::vector<ChartPoint>& points = chart.panels[0].series[0].points;
-  ASSERT_EQ(points.size(), 2u);
+  ASSERT_EQ(points.size(), 3u);
   EXPECT_EQ(points[0].x, 100);
   EXPECT_EQ(points[0].mean, 0.5);
   EXPECT_FALSE(points[0].half_width);
@@ -130,6 +130,9 @@ TEST(ChartModelTest, InvalidValuesAreLeftOutOfTheirPointOnly) {
   EXPECT_FALSE(points[1].mean);
   EXPECT_FALSE(points[1].min);
   EXPECT_EQ(points[1].max, 0.9);
+  // Nothing valid: a gap in the line, not a point.
+  EXPECT_EQ(points[2].x, 300);
+  EXPECT_FALSE(points[2].mean || points[2].min || points[2].max);
   EXPECT_EQ(chart.panels[1].series[0].points.size(), 4u);  // RR is untouched
   EXPECT_EQ(chart.notes,
             (std::vector<std::string>{
@@ -277,7 +280,9 @@ TEST(ChartModelTest, ASingleColumnIsItsValueAlone) {
   EXPECT_EQ(share.mean, 0.125);
   EXPECT_FALSE(share.half_width || share.min || share.max);
   EXPECT_EQ(chart.panels[0].y_titles.front(), "share of samples with Moran's p < 0.05 (MI-P05)");
-  EXPECT_EQ(chart.panels[1].series[0].points.size(), 1u);
+  // The INVALID value is a gap.
+  ASSERT_EQ(chart.panels[1].series[0].points.size(), 2u);
+  EXPECT_FALSE(chart.panels[1].series[0].points[1].mean);
   EXPECT_EQ(chart.notes, (std::vector<std::string>{
                              "Left out, INVALID values: SE_BEST_250 at OUTSIDE 200 (line 3)."}));
   try {

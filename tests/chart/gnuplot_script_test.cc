@@ -70,6 +70,19 @@ TEST_F(GnuplotJobTest, DataBlocksHoldOnlyTheValuesThatExist) {
   EXPECT_NE(png.script.find("'no valid values'"), std::string::npos);  // the empty F panel
 }
 
+// A constraint without a mean between two with one (a summary of nothing,
+// INVALID in the file) breaks the line: gnuplot draws no line through an
+// undefined point.
+TEST_F(GnuplotJobTest, AMissingMeanIsAGapInTheLine) {
+  std::vector<ChartPoint>& points = chart_.panels[0].series[0].points;
+  points.insert(points.begin() + 1,
+                point(150, std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+  const std::string data = job(ImageFormat::kPng).data;
+  EXPECT_TRUE(data.starts_with("# OUTSIDE MEAN KON\n100 0.5 0.10000000000000001\n150 NaN NaN\n"
+                               "200 0.40000000000000002 NaN\n\n"))
+      << data;
+}
+
 TEST_F(GnuplotJobTest, AnnotationsAreLabelsBesideTheMeansThatHaveThem) {
   std::vector<ChartPoint>& points = chart_.panels[0].series[0].points;
   points[0].plots_per_sample = 3.456;

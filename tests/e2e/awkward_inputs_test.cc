@@ -162,7 +162,8 @@ std::vector<AwkwardInput> awkward_inputs() {
 
       // Faulty files.
       {"empty_matrix", Kind::kPlotBuffer, [](D d) { d.write("matrix.csv", ""); },
-       {"InputReader::validateDataSet(): the plotID 'P1' in the predicor variables seems wrong!"}},
+       {"InputReader::create_plots_from_distance_matrix() the header of the distance matrix "
+        "'matrix.csv' names no plot!"}},
       {"empty_response_file", Kind::kPlotBuffer, [](D d) { d.write("responses.csv", ""); },
        {"InputReader::validateDataSet(): # of response variables does not match # of plots in "
         "distance matrix!"}},

@@ -39,6 +39,16 @@ std::string error_line(const std::string& message) {
   return "\nERROR [T] TavioException: " + message + "\n";
 }
 
+// The DETAIL line that follows an ERROR line on the console.
+std::string detail_line(const std::string& detail) { return "\nDETAIL [T] " + detail + "\n"; }
+
+// The detail of an integer setting out of its range or not in integer form.
+std::string range_detail(const std::string& path, const std::string& range,
+                         const std::string& text) {
+  return detail_line(path + " takes a whole number from " + range +
+                     " written with digits only; '" + text + "' is none");
+}
+
 std::vector<FaultCase> fault_cases() {
   const std::string iterations_invalid =
       "InputReader::getNumberOfIterations() invalid value for tag 'Number_Of_Iterations'";
@@ -64,36 +74,55 @@ std::vector<FaultCase> fault_cases() {
       {"seed_out_of_range",
        with_element(kValidConfiguration, "Statistics",
                     "<Statistics>yes</Statistics><Random_Seed>4294967296</Random_Seed>"),
-       error_line(seed_invalid), seed_invalid, "InputReader::getRandomSeed()..."},
+       error_line(seed_invalid) +
+           range_detail("Configuration/Random_Seed", "0 to 4294967295", "4294967296"),
+       seed_invalid, "InputReader::getRandomSeed()..."},
       // The level comes right after the seed; until it is known the trace is
       // written in full.
       {"log_level_invalid",
        with_element(kValidConfiguration, "Statistics",
                     "<Statistics>yes</Statistics><Log_Level>verbose</Log_Level>"),
-       error_line(level_invalid), level_invalid, "InputReader::getLogLevel()..."},
+       error_line(level_invalid) +
+           detail_line("Configuration/Log_Level takes DEBUG, INFO or ERROR (or the same in lower "
+                       "case); 'verbose' is none of them"),
+       level_invalid, "InputReader::getLogLevel()..."},
       {"iterations_negative", with_value("Number_Of_Iterations", "-3"),
-       "." + error_line(iterations_invalid), iterations_invalid,
+       "." + error_line(iterations_invalid) +
+           range_detail("Configuration/Number_Of_Iterations", "0 to 65535", "-3"),
+       iterations_invalid,
        "InputReader::getNumberOfIterations()..."},
       {"iterations_beyond_16_bits", with_value("Number_Of_Iterations", "70000"),
-       "." + error_line(iterations_invalid), iterations_invalid,
+       "." + error_line(iterations_invalid) +
+           range_detail("Configuration/Number_Of_Iterations", "0 to 65535", "70000"),
+       iterations_invalid,
        "InputReader::getNumberOfIterations()..."},
       // The first bad setting in start-up order is the one reported.
       {"iterations_before_type",
        with_element(with_value("Number_Of_Iterations", "x"), "Type", "<Type>plot-Buffer</Type>"),
-       "." + error_line(iterations_invalid), iterations_invalid,
+       "." + error_line(iterations_invalid) +
+           range_detail("Configuration/Number_Of_Iterations", "0 to 65535", "x"),
+       iterations_invalid,
        "InputReader::getNumberOfIterations()..."},
-      {"type_misspelt", with_value("Type", "plot-Buffer"), "." + error_line(type_invalid),
+      {"type_misspelt", with_value("Type", "plot-Buffer"),
+       "." + error_line(type_invalid) +
+           detail_line("PlotSet/Type takes Plot-Buffer, PLOT-BUFFER, plot-buffer, Plot-Plot, "
+                       "PLOT-PLOT or plot-plot; 'plot-Buffer' is none of them"),
        type_invalid, "InputReader::getPlotSetType() DONE."},
       {"no_numeric_distance", with_value("Distance", "<Value>abc</Value>"),
        ".\nERROR [T] InputReader::getConstraints() value abc not valid for Distance constraint!\n" +
            error_line(no_distances),
        no_distances, "InputReader::getConstraints()..."},
       {"predictor_file_missing", without("Predictor_Variables"),
-       "." + error_line(predictor_missing), predictor_missing,
+       "." + error_line(predictor_missing) +
+           detail_line("'Tavio/PlotSet/InputFiles' holds no element 'Predictor_Variables'"),
+       predictor_missing,
        "InputReader::getPredictorVariablesFileName()..."},
       // Read after both Plot-Plot files: three dots, no result file yet.
       {"timestamp_after_data_files", with_value("TimeStamp", "Yes"),
-       "..." + error_line(timestamp_invalid), timestamp_invalid,
+       "..." + error_line(timestamp_invalid) +
+           detail_line("PlotSet/OutputFiles/TimeStamp takes yes/YES or no/NO; 'Yes' is none of "
+                       "them"),
+       timestamp_invalid,
        "InputReader::getTimeStamp() DONE."},
   };
 }

@@ -185,8 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "InputReader::getPlotBufferDistanceSource() Plot-Buffer data need exactly one "
                   "of the tags 'Plot_Distances' and 'Plot_Coordinates', not both!"},
         FaultCase{"neither_matrix_nor_coordinates", "Plot-Buffer", "", kVariables, kThreePlots,
-                  "InputReader::getPlotBufferDistanceSource() Plot-Buffer data need exactly one "
-                  "of the tags 'Plot_Distances' and 'Plot_Coordinates', but neither was found!"},
+                  "InputReader::getPlotDistanceMatrixFileName()'Plot_Distances' File not found!",
+                  "'Tavio/PlotSet/InputFiles' holds no element 'Plot_Distances'; Plot-Buffer "
+                  "data take their distances from the distance matrix named there, or else from "
+                  "the id;x;y lines of the file named in 'PlotSet/InputFiles/Plot_Coordinates', "
+                  "or from a GIS layer given as 'Plot_Layer' with File and Id_Field"},
         FaultCase{"coordinate_file_without_name", "Plot-Buffer", "",
                   "<Plot_Coordinates/>" + kVariables, kThreePlots,
                   "InputReader::getPlotCoordinatesFileName() no filename for tag "

@@ -98,8 +98,8 @@ void expect_value(const std::string& written, const std::string& expected,
 
 // Summaries of one quantity over the runs of a constraint, in single
 // precision as the aggregated file keeps them: MEAN, MIN, MAX, VAR, KON, SDE.
+// `values` holds at least one value.
 std::vector<double> summaries(const std::vector<double>& values) {
-  if (values.empty()) return {0, 65000, -65000, 0, 0, 0};
   float sum = 0;
   for (const double v : values) sum += static_cast<float>(v);
   const float mean = sum / static_cast<float>(values.size());
@@ -157,6 +157,11 @@ void expect_aggregated_line(const std::vector<std::string>& fields, const Contri
   EXPECT_EQ(join({fields.begin(), fields.begin() + 5}, ","), constraint_columns);
   EXPECT_EQ(std::stoi(fields[5]), static_cast<int>(runs[0].size())) << "RUNS";
   for (int q = 0; q < 8; ++q) {
+    // A quantity without a value has nothing to summarise.
+    if (runs[q].empty()) {
+      for (int s = 0; s < 6; ++s) EXPECT_EQ(fields[6 + 6 * q + s], "INVALID") << "quantity " << q;
+      continue;
+    }
     const std::vector<double> expected = summaries(runs[q]);
     for (int s = 0; s < 6; ++s) {
       const std::string& written = fields[6 + 6 * q + s];

@@ -230,8 +230,8 @@ TEST(PlotBufferReading, ReportsEveryFaultWithItsMessage) {
        "there are 3 buffers!",
        {}},
       {"a second predictor line", kMatrix, kPredictor + "P1;1;2;3\n", kResponse,
-       "InputReader::create_variables() the plot 'P1' in file 'p.txt' has 6 predictor values but "
-       "there are 3 buffers!",
+       "InputReader::validateDataSet() the plotID 'P1' occurs more than once in the predictor "
+       "file 'p.txt'!",
        {}},
       {"malformed first response value", kMatrix, kPredictor, "P1;12.7\nP2;abc;8.9\nP3;10.4\n",
        "InputReader::create_variables() the plot 'P2' in file 'r.txt' has no numeric first "

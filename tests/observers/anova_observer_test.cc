@@ -80,13 +80,13 @@ TEST_F(AnovaObserverTest, HeaderGroupHas49Columns) {
   EXPECT_EQ(observer_.getName(), "AnovaObserver");
 }
 
-TEST_F(AnovaObserverTest, NoRunWithDataGivesRunsZeroAndTheStartValues) {
+TEST_F(AnovaObserverTest, NoRunWithDataGivesRunsZeroAndInvalidSummaries) {
   const LogTail log;
   observe_runs({nullptr, nullptr, nullptr, nullptr});
   EXPECT_EQ(log.count("AnovaObserver::observe(2) no Anova Data found, or run out of range!"), 1);
   observer_.calc_stats();
   std::string expected = "0,";
-  for (int q = 0; q < 8; ++q) expected += "0,65000,-65000,0,0,0,";
+  for (int q = 0; q < 8; ++q) expected += "INVALID,INVALID,INVALID,INVALID,INVALID,INVALID,";
   std::ostringstream out;
   write_column_values(observer_, out);
   EXPECT_EQ(out.str(), expected);
@@ -191,7 +191,7 @@ TEST_F(AnovaObserverTest, SummarisedStateIgnoresFurtherCallsUntilResetAndInit) {
   EXPECT_EQ(next[column(SST, MIN)], "99") << "the previous constraint's runs are gone";
 }
 
-TEST(AnovaObserverWithoutIterations, RowHasRunsZeroAndZeros) {
+TEST(AnovaObserverWithoutIterations, RowHasRunsZeroAndInvalidSummaries) {
   FakeController controller;
   AnovaObserver observer(controller, 0);
   const AnovaData data = record(10, 0.5);
@@ -203,7 +203,7 @@ TEST(AnovaObserverWithoutIterations, RowHasRunsZeroAndZeros) {
   std::ostringstream out;
   write_column_values(observer, out);
   std::string expected = "0,";
-  for (int i = 0; i < 48; ++i) expected += "0,";
+  for (int i = 0; i < 48; ++i) expected += "INVALID,";
   EXPECT_EQ(out.str(), expected);
 }
 

@@ -80,14 +80,14 @@ TEST_F(MoranObserverTest, AConstraintWithoutStatisticsAndTheNextConstraint) {
   const MoranResult none{MoranOutcome::kTooFewPlots};
   observe_runs({nullptr, &none});
   observer_.calc_stats();
-  EXPECT_EQ(values(), "0,65000,-65000,0,0,0,INVALID,");
+  EXPECT_EQ(values(), "INVALID,INVALID,INVALID,INVALID,INVALID,INVALID,INVALID,");
 
   // Summarised: a further run is not stored; the next constraint starts
   // empty.
   const MoranResult a = tested(0.375, 0.01);
   observe_runs({&a});
   observer_.calc_stats();
-  EXPECT_EQ(values(), "0,65000,-65000,0,0,0,INVALID,");
+  EXPECT_EQ(values(), "INVALID,INVALID,INVALID,INVALID,INVALID,INVALID,INVALID,");
   observer_.reset();
   observer_.init();
   observe_runs({&a});

@@ -57,7 +57,7 @@ class OutputFilesTest : public ::testing::Test {
   std::istringstream input_;
   std::ostringstream console_;
   StopSignals signals_;
-  ConsoleQuestions questions_{input_, console_, signals_};
+  ConsoleQuestions questions_{input_, console_, signals_, AnswerSource::kStream};
 };
 
 TEST_F(OutputFilesTest, NamesWithoutStampCreateTheFlaggedFilesOnly) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Every source file of the repository names its licence in an SPDX line near
-# its top. Usage: spdx_test.sh SOURCE_DIR. Skips (77) outside a git checkout.
+# its top, but for the files a tool generates. Usage: spdx_test.sh SOURCE_DIR.
+# Skips (77) outside a git checkout.
 set -euo pipefail
 cd "$1"
 git rev-parse --git-dir >/dev/null 2>&1 || exit 77
@@ -12,5 +13,7 @@ while IFS= read -r file; do
     missing=1
   fi
 done < <(git ls-files -- '*.cc' '*.h' '*.sh' '*.py' '*.R' 'CMakeLists.txt' '*/CMakeLists.txt' \
-           'scripts/run-*' 'scripts/common.sh' '.ci/run')
+           'scripts/run-*' 'scripts/common.sh' '.ci/run' |
+         # Rcpp writes these anew at every build of the R package.
+         grep -v '/RcppExports\.')
 exit "$missing"
