@@ -73,17 +73,25 @@ void on_stop_signal(int number) {
   std::raise(number);
 }
 
-}  // namespace
-
-StopSignals::StopSignals() {
-  g_received = 0;
-  g_cut_count = 0;
+// The stop signals' action; with `restart`, a call the signal interrupts is
+// resumed instead of failing with EINTR.
+struct sigaction stop_action(bool restart) {
   struct sigaction stop {};
   stop.sa_handler = on_stop_signal;
   sigemptyset(&stop.sa_mask);
   // One handler at a time: a cut is never run twice at once.
   for (const int number : kStopSignals) sigaddset(&stop.sa_mask, number);
-  stop.sa_flags = 0;
+  stop.sa_flags = restart ? SA_RESTART : 0;
+  return stop;
+}
+
+}  // namespace
+
+StopSignals::StopSignals() {
+  g_received = 0;
+  g_cut_count = 0;
+  // Until the result files are open, a signal breaks the wait for an answer.
+  const struct sigaction stop = stop_action(false);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
@@ -131,6 +139,10 @@ void StopSignals::cutOnSecondSignal(const std::vector<std::string>& paths) {
     file.inode = status.st_ino;
   }
   g_cut_count = count;
+  // From here on the run writes its files: a write that a signal interrupts
+  // is resumed, never lost.
+  const struct sigaction stop = stop_action(true);
+  for (const int number : kStopSignals) sigaction(number, &stop, nullptr);
 }
 
 }  // namespace tavio

@@ -39,7 +39,8 @@ class StopSignals {
   // The result files that a second signal cuts back to their last complete
   // line: those among `paths` that exist now, each as the file it is now
   // (a file put in its place later is left alone). Replaces the earlier
-  // list.
+  // list. From then on a call that a stop signal interrupts (a write to
+  // the files) is resumed; before, a signal breaks the wait for an answer.
   void cutOnSecondSignal(const std::vector<std::string>& paths);
 
  private:

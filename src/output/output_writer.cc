@@ -286,6 +286,9 @@ void OutputWriter::sampleDrawn(const IterationView& view, std::uint16_t run) {
 }
 
 void OutputWriter::samplesComplete() {
+  // A stop that comes while the files are finished must not finish them twice.
+  if (complete_) return;
+  complete_ = true;
   write_plot_data();
   if (samples_layer_) samples_layer_->finish();
   close_output_streams();

@@ -187,6 +187,8 @@ class OutputWriter final : public ResultSink {
   std::string moran_held_;
   std::string scale_held_;
   bool aggregated_header_pending_ = true;
+  // The plots file is written and the files are closed.
+  bool complete_ = false;
   bool raw_header_pending_ = true;
   bool moran_header_pending_ = true;
   bool scale_header_pending_ = true;

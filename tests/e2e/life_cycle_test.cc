@@ -223,6 +223,26 @@ TEST(LifeCycle, ASecondSignalEndsTheRunAtOnceWithWholeLines) {
   EXPECT_EQ(record["outcome"], "running");
 }
 
+// One signal while the plots file is written: the file is finished once,
+// whole, and the run ends as interrupted, not with a write fault.
+TEST(LifeCycle, OneSignalWhileThePlotsFileIsWrittenFinishesItOnce) {
+  ScratchDirectory directory;
+  write_plot_plot_set(directory, 400, 5);
+  ConfigurationText configuration = long_run(Output::kPlots, 1);
+  configuration.log_level = "ERROR";
+  directory.write("run.xml", configuration.text());
+  WatchedRun run(directory.path(), std::vector<std::string>{"run.xml"});
+  ASSERT_TRUE(run.waitFor("Writing plot data"));
+  run.signal(SIGINT);
+  const WatchedRun::End end = run.wait();
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 128 + SIGINT);
+  const std::string log = directory.read("tavio23.log");
+  EXPECT_EQ(log.find("could not be written"), std::string::npos) << log;
+  EXPECT_TRUE(ends_in_whole_line(directory.read("out_plots.csv")));
+  EXPECT_EQ(json::parse(directory.read("out_run.json"))["outcome"], "interrupted");
+}
+
 // SIGKILL cannot be handled: the record written when the files were opened
 // is left, whole, saying the run was going on.
 TEST(LifeCycle, AKilledRunLeavesAWholeRecordThatSaysRunning) {
