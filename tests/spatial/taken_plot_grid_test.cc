@@ -90,5 +90,37 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{"far_from_the_origin", 1500, 50, 0.25, -4e7, 1200, {0, 0.25, 1.25}, 30}),
     [](const testing::TestParamInfo<GridCase>& info) { return info.param.label; });
 
+// One id at the heart of several dense clusters far apart, among a sparse
+// lattice: a take of it rules out every cluster, more than the plots around
+// any one place, so the bound must count the take's twins.
+TEST(TakenPlotGrid, BoundCountsWhatATakesTwinsRuleOut) {
+  constexpr int kClusters = 8;
+  constexpr int kPerCluster = 20;
+  constexpr int kLattice = 45;
+  PlotList plots;
+  for (int k = 0; k < kLattice * kLattice; ++k) {
+    plots.add(std::make_unique<Plot>("L" + std::to_string(k), 160.0 * (k % kLattice),
+                                     1000.0 + 160.0 * (k / kLattice)));
+  }
+  for (int c = 0; c < kClusters; ++c) {
+    const double x = 1000.0 * c;
+    plots.add(std::make_unique<Plot>("T", x, 0.0));
+    for (int k = 0; k < kPerCluster; ++k) {
+      plots.add(std::make_unique<Plot>("C" + std::to_string(c) + "_" + std::to_string(k),
+                                       x + 0.1 * (k % 5), 0.1 * (k / 5)));
+    }
+  }
+  CoordinateList list(plots);
+  TakenPlots* const grid = list.takenPlots();
+  ASSERT_NE(grid, nullptr);
+  constexpr double kD = 5;
+  ASSERT_TRUE(grid->start(kD));
+  PlotSelection alone(plots.size());
+  alone.selectAll();
+  list.exclude(kLattice * kLattice, kD, OUTSIDE, alone);
+  ASSERT_GE(plots.size() - alone.count(), std::size_t{kClusters * kPerCluster});
+  EXPECT_LE(plots.size() - alone.count(), grid->bound());
+}
+
 }  // namespace
 }  // namespace tavio::test
