@@ -205,25 +205,31 @@ INSTANTIATE_TEST_SUITE_P(
 // once, by the signal, with its files cut back to whole lines and the
 // record still saying the run was going on.
 TEST(LifeCycle, ASecondSignalEndsTheRunAtOnceWithWholeLines) {
-  ScratchDirectory directory;
-  write_plot_plot_set(directory, 400, 5);
-  ConfigurationText configuration = long_run(Output::kPlots, 1);
-  configuration.log_level = "ERROR";
-  // Samples of many plots make a plots file that takes long to write, so
-  // that the second signal comes while it is written, also on a busy machine.
-  configuration.maximum_plots = "80";
-  directory.write("run.xml", configuration.text());
-  WatchedRun run(directory.path(), std::vector<std::string>{"run.xml"});
-  ASSERT_TRUE(run.waitFor("Writing plot data"));
-  run.signal(SIGINT);
-  std::this_thread::sleep_for(5ms);
-  run.signal(SIGINT);
-  const WatchedRun::End end = run.wait();
-  EXPECT_FALSE(end.exited);
-  EXPECT_EQ(end.signal, SIGINT);
-  EXPECT_TRUE(ends_in_whole_line(directory.read("out_plots.csv")));
-  const json record = json::parse(directory.read("out_run.json"));
-  EXPECT_EQ(record["outcome"], "running");
+  // The second signal must come while the plots file is written; on a busy
+  // machine it can come late, after the run has ended by the first one, and
+  // then the case is tried again.
+  for (int attempt = 1;; ++attempt) {
+    ScratchDirectory directory;
+    write_plot_plot_set(directory, 400, 5);
+    ConfigurationText configuration = long_run(Output::kPlots, 1);
+    configuration.log_level = "ERROR";
+    // Samples of many plots make a plots file that takes long to write.
+    configuration.maximum_plots = "80";
+    directory.write("run.xml", configuration.text());
+    WatchedRun run(directory.path(), std::vector<std::string>{"run.xml"});
+    ASSERT_TRUE(run.waitFor("Writing plot data"));
+    run.signal(SIGINT);
+    std::this_thread::sleep_for(5ms);
+    run.signal(SIGINT);
+    const WatchedRun::End end = run.wait();
+    if (end.exited && end.status == 128 + SIGINT && attempt < 3) continue;
+    EXPECT_FALSE(end.exited) << "status " << end.status << "\n" << end.console;
+    EXPECT_EQ(end.signal, SIGINT);
+    EXPECT_TRUE(ends_in_whole_line(directory.read("out_plots.csv")));
+    const json record = json::parse(directory.read("out_run.json"));
+    EXPECT_EQ(record["outcome"], "running");
+    break;
+  }
 }
 
 // One signal while the plots file is written: the file is finished once,
