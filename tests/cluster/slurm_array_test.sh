@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs the README's Slurm recipe for one configuration split by constraint
-# ranges (scripts/slurm-array) on a real one-node Slurm cluster that it sets
-# up in a scratch directory: its own munged, slurmctld and slurmd on a
-# private socket and free ports, so that other runs of this test and a
-# system Slurm are never disturbed. The merged files must equal a
-# single-process run's byte for byte, and a failing task must be named by its
-# range with nothing merged. Every daemon is stopped on the way out, also on
+# Runs the README's Slurm recipes, a job array of configurations and one
+# configuration split by constraint ranges (scripts/slurm-array), on a real
+# one-node Slurm cluster that it sets up in a scratch directory: its own
+# munged, slurmctld and slurmd on a private socket and free ports, so that
+# other runs of this test and a system Slurm are never disturbed. Each
+# array's files must equal single-process runs' byte for byte, and a failing
+# task must be named by its range with nothing merged. Every daemon is stopped on the way out, also on
 # failure. Skipped (exit status 77) when not root, when Slurm or MUNGE are
 # not installed, or when the daemons do not come up.
 # Usage: slurm_array_test.sh SOURCE_DIR TAVIO_BINARY
 set -euo pipefail
 source_dir="$1"
 tavio="$2"
-source "$source_dir/tests/package/readme_blocks.sh"
+source "$source_dir/tests/package/many_configurations.sh"
 PATH="$PATH:/usr/sbin:/sbin"
 
 skip() {
@@ -140,9 +140,17 @@ daemons+=($!)
 node_idle() { [ "$(sinfo --noheader --nodes="$host" --format=%t)" = idle ]; }
 wait_for node_idle || skip_with_logs "the Slurm node was not idle within 20 s"
 
+# The job array of configurations, as the README submits it (SBATCH_WAIT
+# makes sbatch wait for the array's end).
+make_project "$work/configs project"
+(cd "$work/configs project" && PATH="$work/configs project/bin:$PATH" SBATCH_WAIT=1 \
+   timeout 40 bash -c "$(readme_block 4)") || { echo "the array of configurations failed"; exit 1; }
+compare_with_single_runs "$work/configs project"
+echo "the job array of configurations wrote the single runs' files"
+
 # A project directory with a space in its name: the meuse example with 12
 # constraints and every result file, tavio and slurm-array on PATH.
-project="$work/project dir"
+project="$work/ranges project"
 mkdir -p "$project/bin"
 ln -s "$tavio" "$project/bin/tavio"
 ln -s "$source_dir/scripts/slurm-array" "$project/bin/slurm-array"
@@ -157,15 +165,14 @@ sed -e 's#<Number_Of_Iterations>500<#<Number_Of_Iterations>100<#' \
 }
 cd "$project"
 export PATH="$project/bin:$PATH"
-
-recipe="$(readme_block 5)"
+recipe="$(readme_block 6)"
 case "$recipe" in
   slurm-array*) ;;
-  *) echo "the README's fifth block of the section is not the slurm-array line: $recipe"; exit 1 ;;
+  *) echo "the README's sixth block of the section is not the slurm-array line: $recipe"; exit 1 ;;
 esac
 started=$SECONDS
 timeout 40 bash -c "$recipe" || { echo "the recipe failed with status $?"; exit 1; }
-echo "the job array ran and merged in $((SECONDS - started)) s"
+echo "slurm-array ran and merged in $((SECONDS - started)) s"
 tavio --yes --output-dir whole zinc.xml </dev/null >whole.txt || { cat whole.txt; exit 1; }
 for kind in raw aggr plots moran; do
   cmp "whole/zinc_$kind.csv" "results/zinc_$kind.csv" ||
@@ -186,4 +193,4 @@ if ! grep -q "task 2 (constraints 7-14) failed with exit status 1" failed.txt ||
   cat failed.txt
   exit 1
 fi
-echo "slurm-array ran on a one-node Slurm cluster and merged the single run's files"
+echo "slurm-array named the failed task and merged nothing"
