@@ -13,7 +13,7 @@ while IFS= read -r file; do
     missing=1
   fi
 done < <(git ls-files -- '*.cc' '*.h' '*.sh' '*.py' '*.R' 'CMakeLists.txt' '*/CMakeLists.txt' \
-           'scripts/run-*' 'scripts/common.sh' '.ci/run' |
+           'scripts/*' '.ci/run' ':!scripts/*.tsv' |
          # Rcpp writes these anew at every build of the R package.
          grep -v '/RcppExports\.')
 exit "$missing"
