@@ -7,8 +7,9 @@
 # log level ERROR. For each it prints the wall time of the whole run, the
 # time of the constraints alone (the difference to a run of one iteration
 # per constraint, which leaves the reading out), the speed-up of the latter
-# over one thread, and the peak memory.
-# Usage: bench/threads_bench.sh [BUILD_DIR] [THREADS...]
+# over one thread, and the peak memory. Each time is the best of REPEATS runs
+# (default 3), as the machine may be shared.
+# Usage: [REPEATS=N] bench/threads_bench.sh [BUILD_DIR] [THREADS...]
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/bench_config.sh"
 build="$(cd "${1:-build}" && pwd)"
@@ -53,13 +54,19 @@ plot_config() {  # threads iterations
 <Response_Variables>responses.csv</Response_Variables>" out_plot outside \
     "$(thirty 100)" "$2" 50 yes 10 3 "<Log_Level>ERROR</Log_Level><Threads>$1</Threads>"
 }
-seconds_and_memory() {  # config -> "seconds kilobytes"
-  rm -f out_*
-  if ! /usr/bin/time -f '%e %M' -o time.txt "$build/tavio" "$1" </dev/null >console.txt; then
-    tail -5 console.txt >&2
-    exit 1
-  fi
-  cat time.txt
+seconds_and_memory() {  # config -> "seconds kilobytes": the best time, the largest peak
+  local best="" peak=0 seconds kilobytes
+  for _ in $(seq "${REPEATS:-3}"); do
+    rm -f out_*
+    if ! /usr/bin/time -f '%e %M' -o time.txt "$build/tavio" "$1" </dev/null >console.txt; then
+      tail -5 console.txt >&2
+      exit 1
+    fi
+    read -r seconds kilobytes <time.txt
+    if [ -z "$best" ] || [ "$(echo "$seconds < $best" | bc -l)" = 1 ]; then best=$seconds; fi
+    [ "$kilobytes" -gt "$peak" ] && peak=$kilobytes
+  done
+  echo "$best $peak"
 }
 measure() {  # label config_function iterations
   local label="$1" config="$2" iterations="$3" base=""
@@ -77,5 +84,5 @@ measure() {  # label config_function iterations
       "$(echo "$kilobytes / 1024" | bc -l)"
   done
 }
-measure "Plot-Buffer 2,000" buffer_config 4000
+measure "Plot-Buffer 2,000" buffer_config 20000
 measure "Plot-Plot 1,000,000" plot_config 20000

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "python_control.h"
+#include "observers/scale_of_effect_observer.h"
 #include "result_tables.h"
 #include "tavio/tavio.h"
 
@@ -92,6 +93,7 @@ RunSettings run_settings(const py::dict& given, PlotSetType type) {
   statistics.moran_weights = given["moran_weights"].cast<std::string>() == "inverse_squared"
                                  ? SpatialWeights::kInverseDistanceSquared
                                  : SpatialWeights::kInverseDistance;
+  statistics.scale_of_effect = given["scale_of_effect"].cast<bool>();
   if (!given["functional_stability"].is_none()) {
     const py::dict test = given["functional_stability"];
     statistics.functional_stability = true;
@@ -102,6 +104,7 @@ RunSettings run_settings(const py::dict& given, PlotSetType type) {
   settings.constraints.multiplier = given["multiplier"].cast<double>();
   settings.constraints.sample_type =
       given["type"].cast<std::string>() == "inside" ? SampleType::INSIDE : SampleType::OUTSIDE;
+  if (!given["threads"].is_none()) settings.threads = given["threads"].cast<std::uint16_t>();
   return settings;
 }
 
@@ -132,6 +135,20 @@ py::dict moran_table(const MoranColumns& moran) {
         {"VAR_I", &moran.variance}, {"Z", &moran.z}, {"P", &moran.p}}) {
     table[name] = to_array(*column);
   }
+  return table;
+}
+
+// The fits per radius under the scale file's names (M_r, RR_r, AIC_r, then
+// BEST), or None when the run had no scale of effect.
+py::object scale_table(const ScaleColumns& scale) {
+  if (scale.radii.empty()) return py::none();
+  py::dict table;
+  for (std::size_t r = 0; r < scale.radii.size(); ++r) {
+    for (std::size_t k = 0; const char* prefix : {"M_", "RR_", "AIC_"}) {
+      table[py::str(radius_column(prefix, scale.radii[r]))] = to_array(scale.fits[3 * r + k++]);
+    }
+  }
+  table["BEST"] = to_array(scale.best);
   return table;
 }
 
@@ -167,6 +184,7 @@ py::dict results(const ResultTables& tables) {
   out["raw"] = raw_table(tables.raw());
   out["moran"] = moran_table(tables.moran());
   out["has_moran"] = tables.hasMoran();
+  out["scale"] = scale_table(tables.scale());
   out["aggregated"] = aggregated_table(tables.aggregated());
   out["samples"] = samples_table(tables.samples());
   out["warnings"] = py::cast(tables.warnings());

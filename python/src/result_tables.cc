@@ -14,6 +14,7 @@
 #include "statistics/anova_data.h"
 #include "statistics/moran.h"
 #include "statistics/regression_data.h"
+#include "statistics/scale_fit.h"
 
 namespace tavio::python {
 
@@ -60,6 +61,7 @@ std::uint16_t ResultTables::noteConstraint(std::uint16_t number,
 void ResultTables::rawRow(const IterationView& iteration, std::uint16_t run) {
   const std::uint16_t number =
       noteConstraint(iteration.getConstraintNumber(), iteration.getConstraint());
+  addScaleRow(iteration.getScaleOfEffect());
   raw_.constraint.push_back(number);
   raw_.run.push_back(run);
   const RegressionData* regression = iteration.getRegressionData();
@@ -100,6 +102,24 @@ void ResultTables::addMoranRow(const IterationView& iteration, std::uint16_t num
         std::pair{&moran_.p, valid ? moran->p : kNaN}}) {
     column->push_back(result(value));
   }
+}
+
+void ResultTables::addScaleRow(const ScaleOfEffect* scale) {
+  if (scale_.radii.empty()) {
+    if (scale == nullptr || scale->radii.empty()) return;
+    const std::size_t earlier_rows = raw_.run.size();
+    scale_.radii = scale->radii;
+    scale_.fits.assign(3 * scale_.radii.size(), std::vector<double>(earlier_rows, kNaN));
+    scale_.best.assign(earlier_rows, kNaN);
+  }
+  const bool fitted = scale != nullptr && scale->fits.size() == scale_.radii.size();
+  for (std::size_t r = 0; r < scale_.radii.size(); ++r) {
+    const RadiusFit fit = fitted ? scale->fits[r] : RadiusFit{};
+    scale_.fits[3 * r].push_back(result(fit.slope));
+    scale_.fits[3 * r + 1].push_back(result(fit.r_square));
+    scale_.fits[3 * r + 2].push_back(result(fit.aic));
+  }
+  scale_.best.push_back(fitted && scale->best ? scale_.radii[*scale->best] : kNaN);
 }
 
 void ResultTables::sampleDrawn(const IterationView& iteration, std::uint16_t run) {

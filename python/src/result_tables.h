@@ -4,7 +4,8 @@
 // strings), so that the run fills it with the interpreter's lock released
 // and the module turns it into numpy arrays and pandas tables afterwards.
 // It holds the raw file's and the Moran file's columns, the aggregated rows,
-// the samples' long form, the warnings and the run record. A row costs a few
+// the scale-of-effect fits of every raw row, the samples' long form, the
+// warnings and the run record. A row costs a few
 // appends: a long run hands it hundreds of thousands of sample rows.
 #ifndef TAVIO_PYTHON_RESULT_TABLES_H_
 #define TAVIO_PYTHON_RESULT_TABLES_H_
@@ -20,6 +21,7 @@
 
 namespace tavio {
 class Plot;
+struct ScaleOfEffect;
 }
 
 namespace tavio::python {
@@ -46,6 +48,17 @@ struct MoranColumns {
   std::vector<std::uint16_t> constraint;
   std::vector<std::uint16_t> run;
   std::vector<double> plots, i, expectation, variance, z, p;
+};
+
+// The scale-of-effect fits of every raw row: per buffer radius the slope,
+// the R-square and the AIC, and the radius of least AIC, NaN where a value
+// cannot be computed. Empty while no row had fits (the setting off); the
+// rows before the first that had them get NaN.
+struct ScaleColumns {
+  std::vector<double> radii;
+  // Three columns per radius, in the order of `radii`: slope, R-square, AIC.
+  std::vector<std::vector<double>> fits;
+  std::vector<double> best;
 };
 
 // The role of a plot in the samples' long form.
@@ -88,6 +101,7 @@ class ResultTables : public ResultSink {
   const std::vector<ConstraintInfo>& constraints() const { return constraints_; }
   const RawColumns& raw() const { return raw_; }
   const MoranColumns& moran() const { return moran_; }
+  const ScaleColumns& scale() const { return scale_; }
   const AggregatedColumns& aggregated() const { return aggregated_; }
   const SampleColumns& samples() const { return samples_; }
   const std::vector<std::string>& warnings() const { return warnings_; }
@@ -100,6 +114,9 @@ class ResultTables : public ResultSink {
   // number; returns the number.
   std::uint16_t noteConstraint(std::uint16_t number, const DistanceConstraint* constraint);
   void addMoranRow(const IterationView& iteration, std::uint16_t number, std::uint16_t run);
+  // The fits of the raw row about to be added; `scale` is null for a row
+  // without them.
+  void addScaleRow(const ScaleOfEffect* scale);
   // Keeps the ids of the run's plot lists.
   void keepIds(const IterationView& iteration);
   // One plot of a sample, at 0-based `position`.
@@ -109,6 +126,7 @@ class ResultTables : public ResultSink {
   std::vector<ConstraintInfo> constraints_;
   RawColumns raw_;
   MoranColumns moran_;
+  ScaleColumns scale_;
   AggregatedColumns aggregated_;
   SampleColumns samples_;
   std::vector<std::string> warnings_;

@@ -32,6 +32,7 @@ MORAN_WEIGHTS = {"inverse": "inverse", "inverse_squared": "inverse_squared"}
 FUNCTIONAL_STABILITY_DEFAULTS = {"max_order": 3, "percentage": 100, "test": "documented"}
 UINT16_MAX = 65535
 UINT32_MAX = 4294967295
+MAXIMUM_THREADS = 1024
 
 
 def _count(value: Any, name: str, low: int, high: int) -> int:
@@ -183,15 +184,18 @@ def analyse(plots: Table, distances: Union[float, Sequence[float], np.ndarray],
         unique: no plot may appear in two samples of a distance.
         report_zero_regressions: keep samples with fewer than two plots or
             a fitted line of intercept and slope 0.
-        scale_of_effect: with buffers, fit every sample with the predictor
-            of every radius; refused (True) until the library has it.
-        threads: 1 to 1024, or None. The library runs the constraints of
-            one analysis one after the other in this version, so it changes
-            nothing yet; analyses on several Python threads run in parallel.
+        scale_of_effect: with ``buffers`` of two or more radii, fit every
+            reported sample also on the predictor of each radius: the
+            result gets the table ``scale`` and the aggregated table ends
+            with ``SE_BEST_r`` and ``SE_RR_r`` per radius r. Other data
+            raise TavioError.
+        threads: how many threads run the constraints at once, 1 to 1024;
+            None uses every processor the process may use. Every number
+            gives the same results.
 
     Returns:
-        a Result with ``aggregated``, ``raw``, ``moran``, ``samples`` and
-        ``record``.
+        a Result with ``aggregated``, ``raw``, ``moran``, ``scale``,
+        ``samples`` and ``record``.
 
     Raises:
         TavioError: bad input (naming the column or the row) or a fault of
@@ -209,11 +213,6 @@ def analyse(plots: Table, distances: Union[float, Sequence[float], np.ndarray],
     if isinstance(multiplier, bool) or not isinstance(multiplier, (int, float, np.number)) \
             or not math.isfinite(multiplier) or multiplier <= 0:
         raise TavioError(f"tavio: multiplier must be a finite number above 0, not {multiplier!r}")
-    if threads is not None:
-        _count(threads, "threads", 1, 1024)
-    if _flag(scale_of_effect, "scale_of_effect"):
-        raise TavioError("tavio: scale_of_effect is not available in this version of the "
-                         "library")
     settings = {
         "distances": _distances(distances), "type": type,
         "iterations": _count(iterations, "iterations", 0, UINT16_MAX),
@@ -225,7 +224,8 @@ def analyse(plots: Table, distances: Union[float, Sequence[float], np.ndarray],
         "retrials": _count(retrials, "retrials", 0, 2**31 - 1),
         "unique": _flag(unique, "unique"),
         "report_zero_regressions": _flag(report_zero_regressions, "report_zero_regressions"),
-        "scale_of_effect": bool(scale_of_effect), "threads": threads,
+        "scale_of_effect": _flag(scale_of_effect, "scale_of_effect"),
+        "threads": None if threads is None else _count(threads, "threads", 1, MAXIMUM_THREADS),
     }
     data, settings["coordinates"], settings["pairing"] = _plot_data(
         plots, responses, buffers, coordinates, id, x, y, predictor, response)
@@ -240,7 +240,8 @@ def analyse(plots: Table, distances: Union[float, Sequence[float], np.ndarray],
 def run_config(path: str) -> Result:
     """Runs the tavio configuration file at `path` (Plot-Buffer or Plot-Plot)
     and the data files it names (relative to the working directory), and
-    returns its results; no result file is written.
+    returns its results (with ``scale`` when the configuration turns the
+    scale of effect on); no result file is written.
 
     Raises:
         TavioError: a fault of the configuration, the data or the run.

@@ -44,6 +44,10 @@ class Result:
         moran: one row per reported sample with Moran's I of its residuals
             (RUN, CONSTR, S_TYPE, C_VALUE, C_MVALUE, #PLOTS, I, E_I, VAR_I, Z,
             P), or None when it was not computed.
+        scale: one row per reported sample with its scale-of-effect fits
+            (RUN and the five constraint columns, then per buffer radius r
+            the slope M_r, the R-square RR_r and the AIC AIC_r, and BEST,
+            the radius of least AIC), or None when they were not computed.
         samples: the plots of every reported sample in long form: constraint,
             distance, sample_type, run, position, role, plot_id, value (made
             when first read: it has a row per plot of every sample).
@@ -54,6 +58,7 @@ class Result:
     aggregated: pd.DataFrame
     raw: pd.DataFrame
     moran: Optional[pd.DataFrame]
+    scale: Optional[pd.DataFrame]
     record: Dict[str, Any]
     warnings: List[str]
 
@@ -66,6 +71,7 @@ class Result:
         self.raw = self._raw_table(tables["raw"], constraints, duplicates, unique,
                                    functional_stability)
         self.moran = self._moran_table(tables["moran"], constraints) if moran else None
+        self.scale = None if tables["scale"] is None else self._scale_table(tables["scale"])
         self.aggregated = self._aggregated_table(tables["aggregated"], constraints)
         self._samples_columns = (tables["samples"], constraints)
 
@@ -99,6 +105,12 @@ class Result:
                                                             "C_MVALUE")})
         columns.update({name: moran[name] for name in MORAN_STATISTICS})
         columns["#PLOTS"] = moran["#PLOTS"].astype(np.int64)
+        return pd.DataFrame(columns)
+
+    def _scale_table(self, scale: Dict[str, np.ndarray]) -> pd.DataFrame:
+        columns: Dict[str, Any] = {name: self.raw[name].to_numpy()
+                                   for name in ("RUN",) + CONSTRAINT_COLUMNS}
+        columns.update(scale)
         return pd.DataFrame(columns)
 
     @staticmethod

@@ -63,6 +63,7 @@ class Settings:
     report_zero_regressions: bool = True
     moran: bool = False
     functional_stability: Optional[Dict[str, int]] = None
+    scale_of_effect: bool = False
     coordinates: str = "planar"
     pairing: Optional[str] = None
     files: Dict[str, str] = field(default_factory=dict)
@@ -73,7 +74,8 @@ class Settings:
                     iterations=self.iterations, max_plots=self.max_plots,
                     multiplier=self.multiplier, seed=self.seed, duplicates=self.duplicates,
                     unique=self.unique, report_zero_regressions=self.report_zero_regressions,
-                    moran=self.moran, functional_stability=self.functional_stability)
+                    moran=self.moran, functional_stability=self.functional_stability,
+                    scale_of_effect=self.scale_of_effect)
 
     def xml(self) -> str:
         yes = lambda flag: "yes" if flag else "no"  # noqa: E731
@@ -100,6 +102,7 @@ class Settings:
     <Random_Seed>{self.seed}</Random_Seed>
     <Log_Level>ERROR</Log_Level>
     <SpatialAutocorrelation><Enable>{yes(self.moran)}</Enable></SpatialAutocorrelation>
+    <ScaleOfEffect><Enable>{yes(self.scale_of_effect)}</Enable></ScaleOfEffect>
   </Configuration>
   <PlotSet>
     <Type>{self.plot_set_type}</Type>
@@ -149,6 +152,8 @@ class ProgramResults:
     aggregated: List[List[str]]
     aggregated_header: List[str]
     moran: Optional[List[List[str]]]
+    # The scale file's lines, its header first; None when it was not written.
+    scale: Optional[List[List[str]]]
 
 
 def read_csv_lines(path: Path) -> List[List[str]]:
@@ -167,7 +172,10 @@ def run_program(directory: Path, settings: Settings) -> ProgramResults:
     aggregated = read_csv_lines(directory / "results_aggr.csv")
     moran_path = directory / "results_moran.csv"
     moran = read_csv_lines(moran_path)[1:] if moran_path.exists() else None
-    return ProgramResults(raw[1:], raw[0] if raw else [], aggregated[1:], aggregated[0], moran)
+    scale_path = directory / "results_scale.csv"
+    scale = read_csv_lines(scale_path) if scale_path.exists() else None
+    return ProgramResults(raw[1:], raw[0] if raw else [], aggregated[1:], aggregated[0], moran,
+                          scale)
 
 
 def table_text(table: pd.DataFrame, columns: Sequence[str]) -> List[List[str]]:
@@ -190,8 +198,8 @@ def sample_plot_fields(samples: pd.DataFrame) -> List[List[str]]:
 
 
 def assert_same_as_program(result, program: ProgramResults) -> None:
-    """Every written field of the raw, aggregated and Moran files equals the
-    module's value in the program's format."""
+    """Every written field of the raw, aggregated, Moran and scale files
+    equals the module's value in the program's format."""
     raw_columns = program.raw_header[:18]
     assert list(result.raw.columns[:18]) == raw_columns
     expected_raw = [line[:18] for line in program.raw]
@@ -205,3 +213,8 @@ def assert_same_as_program(result, program: ProgramResults) -> None:
         assert result.moran is None
     else:
         assert table_text(result.moran, list(result.moran.columns)) == program.moran
+    if program.scale is None:
+        assert result.scale is None
+    else:
+        assert [list(result.scale.columns)] + table_text(result.scale, program.scale[0]) \
+            == program.scale

@@ -74,7 +74,12 @@ def test_bad_input_names_the_column_or_row(co_located, make, message):
     ({"functional_stability": {"order": 2}}, r"functional_stability has no setting 'order'"),
     ({"coordinates": "utm"}, r"coordinates must be 'planar' or 'lonlat'"),
     ({"threads": 0}, r"threads must be a whole number from 1 to 1024"),
-    ({"scale_of_effect": True}, r"scale_of_effect is not available"),
+    ({"threads": 1025}, r"threads must be a whole number from 1 to 1024"),
+    ({"threads": 2.0}, r"threads must be a whole number from 1 to 1024"),
+    ({"scale_of_effect": "yes"}, r"scale_of_effect must be True or False"),
+    ({"scale_of_effect": True}, r"the scale of effect needs Plot-Buffer data"),
+    ({"scale_of_effect": True, "buffers": {"predictor": 5.0}},
+     r"the scale of effect needs two or more buffer radii"),
     ({"functional_stability": {"test": "nested"}}, r"'nested' is not available"),
 ])
 def test_bad_settings_name_the_argument(co_located, option, message):

@@ -59,19 +59,25 @@ def test_co_located_plots_paired_by_id(tmp_path, monkeypatch, co_located):
     assert_same_as_program(analysed, program)
 
 
-def test_plot_buffer_from_buffers(tmp_path, monkeypatch, co_located, rng):
+@pytest.mark.parametrize("scale_of_effect", [False, True])
+def test_plot_buffer_from_buffers(tmp_path, monkeypatch, co_located, rng, scale_of_effect):
     table = co_located.drop(columns="predictor")
     buffers = {"elev_5": 5.0, "elev_10": 10.0, "elev_25": 25.0}
     for column in buffers:
         table[column] = rng.normal(0, 1, len(table)) + 0.1 * table["response"]
     files = write_buffer_files(tmp_path, table, buffers)
     settings = Settings(distances=[4.0, 9.0, 30.0], plot_set_type="Plot-Buffer", files=files,
-                        moran=True)
+                        moran=True, scale_of_effect=scale_of_effect)
     # The smallest distance lies below every radius: the program warns, and
     # so does the module.
     with pytest.warns(tavio.TavioWarning, match="no buffer radius lies at or below 4"):
         analysed = tavio.analyse(table, buffers=buffers, **settings.analyse_arguments())
     assert set(analysed.samples["role"]) == {"plot"}
+    if scale_of_effect:
+        assert list(analysed.scale.columns[6:]) == [
+            f"{prefix}{radius}" for radius in (5, 10, 25) for prefix in ("M_", "RR_", "AIC_")
+        ] + ["BEST"]
+        assert {"SE_BEST_5", "SE_RR_25"} <= set(analysed.aggregated.columns)
     with pytest.warns(tavio.TavioWarning, match="no buffer radius"):
         check_both_ways(tmp_path, monkeypatch, settings, analysed)
 

@@ -10,12 +10,14 @@ import pytest
 
 import tavio
 
+# Runs tavio_analyse on the plots in args[1] with the arguments in the R
+# text args[2], and writes the tables named in args[3] (comma-separated) to
+# args[4], args[5], ...
 R_SCRIPT = r"""
 args <- commandArgs(trailingOnly = TRUE)
 suppressPackageStartupMessages(library(tavio))
 plots <- read.csv(args[1], colClasses = c(id = "character"))
-result <- tavio_analyse(plots, distances = c(5, 12), iterations = 30, seed = 4, moran = TRUE,
-                        functional_stability = list(max_order = 2L, percentage = 100L))
+result <- do.call(tavio_analyse, c(list(plots), eval(parse(text = args[2]))))
 as_text <- function(table) {
   for (name in names(table)) {
     if (is.numeric(table[[name]])) {
@@ -25,11 +27,41 @@ as_text <- function(table) {
   }
   table
 }
-for (k in 1:4) {
-  table <- list(result$aggregated, result$raw, result$moran, result$samples)[[k]]
-  write.csv(as_text(table), args[k + 1], row.names = FALSE)
+tables <- strsplit(args[3], ",")[[1]]
+for (k in seq_along(tables)) {
+  write.csv(as_text(result[[tables[k]]]), args[k + 3], row.names = FALSE)
 }
 """
+
+BUFFERS = {"b5": 5.0, "b15": 15.0, "b40": 40.0}
+
+
+def co_located_plots(table):
+    return table
+
+
+def buffer_plots(table):
+    return table.assign(**{column: table["predictor"] + 0.4 * k * np.sin(table["y"] * k)
+                           for k, column in enumerate(BUFFERS, 1)})
+
+
+# Each case: the plots, the arguments in R and in Python, the tables compared.
+CASES = {
+    "co-located with Moran's I and functional stability": (
+        co_located_plots,
+        "list(distances = c(5, 12), iterations = 30, seed = 4, moran = TRUE, "
+        "functional_stability = list(max_order = 2L, percentage = 100L))",
+        dict(distances=[5.0, 12.0], iterations=30, seed=4, moran=True,
+             functional_stability={"max_order": 2, "percentage": 100}),
+        ("aggregated", "raw", "moran", "samples")),
+    "buffers with the scale of effect on three threads": (
+        buffer_plots,
+        "list(distances = c(6, 16, 45), iterations = 30, seed = 5, threads = 3, "
+        "buffers = c(b5 = 5, b15 = 15, b40 = 40), scale_of_effect = TRUE)",
+        dict(distances=[6.0, 16.0, 45.0], iterations=30, seed=5, threads=3, buffers=BUFFERS,
+             scale_of_effect=True),
+        ("aggregated", "raw", "scale", "samples")),
+}
 
 
 def r_has_tavio() -> bool:
@@ -52,16 +84,18 @@ def as_text(table: pd.DataFrame) -> pd.DataFrame:
 
 
 @pytest.mark.skipif(not r_has_tavio(), reason="R or its tavio package is not installed")
-def test_r_and_python_give_the_same_tables(tmp_path, co_located):
+@pytest.mark.parametrize("plots, r_arguments, arguments, tables", CASES.values(), ids=CASES)
+def test_r_and_python_give_the_same_tables(tmp_path, co_located, plots, r_arguments, arguments,
+                                           tables):
+    table = plots(co_located)
     data = tmp_path / "plots.csv"
-    co_located.to_csv(data, index=False, float_format="%.17g")
-    outputs = [tmp_path / f"{name}.csv" for name in ("aggregated", "raw", "moran", "samples")]
+    table.to_csv(data, index=False, float_format="%.17g")
+    outputs = [tmp_path / f"{name}.csv" for name in tables]
     (tmp_path / "run.R").write_text(R_SCRIPT)
-    subprocess.run(["Rscript", str(tmp_path / "run.R"), str(data), *map(str, outputs)],
-                   check=True)
-    result = tavio.analyse(co_located, [5.0, 12.0], iterations=30, seed=4, moran=True,
-                           functional_stability={"max_order": 2, "percentage": 100})
-    for table, path in zip((result.aggregated, result.raw, result.moran, result.samples),
-                           outputs):
+    subprocess.run(["Rscript", str(tmp_path / "run.R"), str(data), r_arguments,
+                    ",".join(tables), *map(str, outputs)], check=True)
+    result = tavio.analyse(table, **arguments)
+    for name, path in zip(tables, outputs):
         from_r = pd.read_csv(path, dtype=str, keep_default_na=False)
-        pd.testing.assert_frame_equal(as_text(table), from_r, check_names=False)
+        pd.testing.assert_frame_equal(as_text(getattr(result, name)), from_r, check_names=False,
+                                      obj=name)

@@ -3,6 +3,7 @@
 import _thread
 import threading
 import time
+from pathlib import Path
 
 import numpy as np
 import pandas as pd
@@ -60,13 +61,60 @@ def test_two_threads_give_the_sequential_results_in_less_time(rng):
             assert getattr(alone, table).equals(getattr(together, table)), table
 
 
-def test_keyboard_interrupt_stops_a_run_and_the_next_one_runs(rng):
+def co_located_with_moran(table):
+    return dict(plots=table, moran=True, functional_stability={"max_order": 2})
+
+
+def buffers_with_scale_of_effect(table):
+    buffers = {"b5": 5.0, "b15": 15.0, "b40": 40.0}
+    table = table.assign(**{column: table["predictor"] + 0.3 * k
+                            * np.cos(table["x"] * k) for k, column in enumerate(buffers, 1)})
+    return dict(plots=table, buffers=buffers, scale_of_effect=True)
+
+
+@pytest.mark.parametrize("data", [co_located_with_moran, buffers_with_scale_of_effect])
+def test_every_number_of_threads_gives_the_same_tables(co_located, data):
+    arguments = dict(distances=[5.0, 8.0, 12.0, 20.0, 35.0], iterations=40, max_plots=15,
+                     seed=17, **data(co_located))
+    one, *others = (tavio.analyse(threads=threads, **arguments) for threads in (1, 3, None))
+    for other in others:
+        for table in ("aggregated", "raw", "moran", "scale", "samples"):
+            expected, got = getattr(one, table), getattr(other, table)
+            if expected is None:
+                assert got is None, table
+            else:
+                pd.testing.assert_frame_equal(got, expected, obj=table)
+
+
+@pytest.mark.skipif(not Path("/proc/self/task").is_dir(), reason="needs Linux's /proc")
+def test_threads_bounds_the_threads_a_run_starts(rng):
+    table = long_run_data(rng).head(400)
+
+    def peak_of_other_threads(threads):
+        """The most threads seen besides this one and the run's caller."""
+        before = len(list(Path("/proc/self/task").iterdir()))
+        caller = threading.Thread(target=tavio.analyse, args=(table, [2.0 + k for k in range(6)]),
+                                  kwargs=dict(iterations=4000, seed=1, threads=threads))
+        caller.start()
+        peak = 0
+        while caller.is_alive():
+            peak = max(peak, len(list(Path("/proc/self/task").iterdir())) - before - 1)
+            time.sleep(0.002)
+        caller.join()
+        return peak
+
+    assert peak_of_other_threads(1) == 0
+    assert 1 <= peak_of_other_threads(3) <= 3
+
+
+@pytest.mark.parametrize("threads", [1, 3])
+def test_keyboard_interrupt_stops_a_run_and_the_next_one_runs(rng, threads):
     table = long_run_data(rng)
     timer = threading.Timer(0.3, _thread.interrupt_main)
     start = time.perf_counter()
     timer.start()
     with pytest.raises(KeyboardInterrupt):
-        tavio.analyse(table, [5.0] * 50, iterations=65535, threads=1)
+        tavio.analyse(table, [5.0] * 50, iterations=65535, threads=threads)
     assert time.perf_counter() - start < 5.0
     timer.join()
     assert len(tavio.analyse(table, [5.0], iterations=5, seed=1).raw) == 5

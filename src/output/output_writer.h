@@ -119,6 +119,7 @@ class OutputWriter final : public ResultSink {
   // Records the sample's plots for the plots file (with the write-plots
   // flag) and the samples' GeoPackage.
   void sampleDrawn(const IterationView& view, std::uint16_t run) override;
+  bool readsSamples() const override { return plot_observer_ || samples_layer_; }
   // Writes the held raw, Moran and scale lines, then the aggregated file's line:
   // the five constraint columns and the row's columns, with the header line
   // before the first one. Nothing without the statistics flag.

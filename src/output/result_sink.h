@@ -58,6 +58,9 @@ class ResultSink {
   // Every sample that is reported, with statistics on or off, after rawRow:
   // the plots it holds (the plots file, the samples' long form).
   virtual void sampleDrawn(const IterationView& /*iteration*/, std::uint16_t /*run*/) {}
+  // Whether sampleDrawn keeps anything, so that a thread running ahead of
+  // the sink can leave out the copy of each sample it would hand on.
+  virtual bool readsSamples() const { return true; }
   // After the last iteration of a constraint, with statistics on.
   virtual void aggregatedRow(const AggregatedRow& /*row*/) {}
   // The end of the run's data: the plots file is written here.

@@ -37,9 +37,38 @@ struct RawRow {
   std::shared_ptr<const RecordedIteration> iteration;
   std::uint16_t run;
 };
-// The lines of a raw row, made by the sink's maker on the worker's thread.
-struct RawLines {
+// The lines of consecutive reported iterations, made by the sink's maker on
+// the worker's thread, with where each iteration's lines end and the
+// progress step that followed it. One piece holds many iterations, so that
+// handing them on costs no allocation per iteration on either thread.
+struct IterationBatch {
+  struct Step {
+    std::size_t raw_end = 0;
+    std::size_t moran_end = 0;
+    std::size_t scale_end = 0;
+    // The progress step after the iteration's lines; absent when another
+    // piece came between them.
+    std::optional<RunProgress> progress;
+  };
   MadeLines lines;
+  std::vector<Step> steps;
+
+  // Whether the next iteration's lines may join: the last one's progress
+  // step has come.
+  bool open() const { return steps.empty() || steps.back().progress.has_value(); }
+  void add(const MadeLines& made) {
+    lines.raw.append(made.raw);
+    lines.moran.append(made.moran);
+    lines.scale.append(made.scale);
+    if (!lines.scale_header) lines.scale_header = made.scale_header;
+    steps.push_back({lines.raw.size(), lines.moran.size(), lines.scale.size(), std::nullopt});
+  }
+  // The lines up to the end of step `last`.
+  MadeLines linesThrough(std::size_t last) const {
+    const Step& step = steps[last];
+    return {lines.raw.substr(0, step.raw_end), lines.moran.substr(0, step.moran_end),
+            lines.scale.substr(0, step.scale_end), lines.scale_header};
+  }
 };
 struct SampleDrawn {
   std::shared_ptr<const RecordedIteration> iteration;
@@ -60,7 +89,7 @@ struct Progress {
 };
 struct ConstraintFinished {};
 
-using Piece = std::variant<LogText, ConsoleText, LogWarning, RawRow, RawLines, SampleDrawn,
+using Piece = std::variant<LogText, ConsoleText, LogWarning, RawRow, IterationBatch, SampleDrawn,
                            Aggregated, ConstraintStarted, Progress, ConstraintFinished>;
 
 // Hands held pieces on, in their order.
@@ -78,7 +107,24 @@ class Replay {
     if (out_.log != nullptr) out_.log->warning(piece.message);
   }
   void operator()(const RawRow& piece) const { out_.sink.rawRow(*piece.iteration, piece.run); }
-  void operator()(const RawLines& piece) const { out_.sink.madeLines(piece.lines); }
+  // The control is asked after every iteration, as one thread asks it, so
+  // that a stop keeps exactly the iterations handed on. The lines go on
+  // together after the steps; where a step ends the run, those up to it go
+  // first.
+  void operator()(const IterationBatch& piece) const {
+    for (std::size_t s = 0; s < piece.steps.size(); ++s) {
+      const std::optional<RunProgress>& step = piece.steps[s].progress;
+      if (!step) continue;
+      try {
+        (*this)(Progress{*step});
+        if (cancelled(*step)) throw RunCancelled("the run was cancelled");
+      } catch (...) {
+        out_.sink.madeLines(piece.linesThrough(s));
+        throw;
+      }
+    }
+    out_.sink.madeLines(piece.lines);
+  }
   void operator()(const SampleDrawn& piece) const {
     out_.sink.sampleDrawn(*piece.iteration, piece.run);
   }
@@ -95,6 +141,10 @@ class Replay {
   }
   void operator()(const ConstraintFinished&) const {
     if (out_.control != nullptr) out_.control->constraintFinished();
+  }
+  // Whether the control asks to stop after the iteration of `step`.
+  bool cancelled(const RunProgress& step) const {
+    return step.iteration > 0 && out_.control != nullptr && out_.control->cancelRequested();
   }
 
  private:
@@ -137,13 +187,17 @@ class Schedule {
   // and at the end of the job.
   class Recorder final : public ResultSink, public RunControl, public LogSink {
    public:
-    Recorder(Schedule& schedule, IterationLines* lines) : schedule_(schedule), lines_(lines) {}
+    Recorder(Schedule& schedule, IterationLines* lines)
+        : schedule_(schedule), lines_(lines), reads_samples_(schedule.out_.sink.readsSamples()) {}
 
     void start(std::size_t job) {
       job_ = job;
       current_.reset();
     }
-    void deliver() { schedule_.deliver(job_, pieces_); }
+    void deliver() {
+      schedule_.deliver(job_, pieces_);
+      held_steps_ = 0;
+    }
 
     void rawRow(const IterationView& view, std::uint16_t run) override {
       if (lines_ == nullptr) {
@@ -151,11 +205,17 @@ class Schedule {
         return;
       }
       // The log lines the maker writes come before the lines it made.
-      MadeLines made;
-      lines_->append(view, run, made);
-      pieces_.emplace_back(RawLines{std::move(made)});
+      made_.clear();
+      lines_->append(view, run, made_);
+      auto* batch = pieces_.empty() ? nullptr : std::get_if<IterationBatch>(&pieces_.back());
+      if (batch == nullptr || !batch->open()) {
+        batch = &std::get<IterationBatch>(pieces_.emplace_back(IterationBatch{}));
+      }
+      batch->add(made_);
+      ++held_steps_;
     }
     void sampleDrawn(const IterationView& view, std::uint16_t run) override {
+      if (!reads_samples_) return;
       pieces_.emplace_back(SampleDrawn{record(view, run), run});
     }
     void aggregatedRow(const AggregatedRow& row) override {
@@ -169,13 +229,18 @@ class Schedule {
       pieces_.emplace_back(ConstraintStarted{number, distance, iterations});
     }
     void progress(const RunProgress& where) override {
-      pieces_.emplace_back(Progress{where});
+      auto* batch = pieces_.empty() ? nullptr : std::get_if<IterationBatch>(&pieces_.back());
+      if (batch != nullptr && !batch->open()) {
+        batch->steps.back().progress = where;
+      } else {
+        pieces_.emplace_back(Progress{where});
+      }
       current_.reset();
       // Handing pieces on costs a lock and a wake-up, more than a quick
       // iteration: they go in batches, often enough that the progress dots
       // keep up with the iterations as the eye sees them.
       const auto now = std::chrono::steady_clock::now();
-      if (pieces_.size() >= kBatchPieces || now - delivered_ >= kBatchTime) {
+      if (pieces_.size() + held_steps_ >= kBatchPieces || now - delivered_ >= kBatchTime) {
         deliver();
         delivered_ = now;
       }
@@ -221,11 +286,16 @@ class Schedule {
 
     Schedule& schedule_;
     IterationLines* const lines_;
+    const bool reads_samples_;
     std::chrono::steady_clock::time_point delivered_ = std::chrono::steady_clock::now();
     std::size_t job_ = 0;
     std::vector<Piece> pieces_;
     std::shared_ptr<const RecordedIteration> current_;
     std::uint16_t current_run_ = 0;
+    // The maker's lines of the current iteration, kept for its buffers.
+    MadeLines made_;
+    // Iterations in held batches since the last delivery.
+    std::size_t held_steps_ = 0;
   };
 
   // Moves `pieces` to the end of job's slot.
@@ -324,11 +394,8 @@ void Schedule::handOn(const std::function<void(ConstraintResult)>& finished) {
       }
       for (const Piece& piece : pieces) {
         std::visit(replay, piece);
-        // The control is asked after every iteration, as one thread asks it,
-        // so that a stop keeps exactly the iterations handed on.
         const auto* step = std::get_if<Progress>(&piece);
-        if (step != nullptr && step->where.iteration > 0 && out_.control != nullptr &&
-            out_.control->cancelRequested()) {
+        if (step != nullptr && replay.cancelled(step->where)) {
           throw RunCancelled("the run was cancelled");
         }
       }

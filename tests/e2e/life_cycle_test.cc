@@ -465,23 +465,34 @@ TEST(LifeCycle, ALinkSwappedInNeverWritesAnInput) {
   EXPECT_EQ(completed + refused, 200);
 }
 
-// The test program raises a fault of no known kind inside an iteration.
+// The test program raises a fault of no known kind inside an iteration of
+// the first constraint: alone, and with later constraints running ahead on
+// other threads, whose lines are then not written; at level ERROR and
+// without the plots file the workers hand on many iterations at once.
 TEST(LifeCycle, AnUnexpectedFaultEndsTheRunLikeAnyFault) {
-  ScratchDirectory directory;
-  write_three_plot_buffer_set(directory);
-  ConfigurationText configuration;
-  configuration.distances = "<Value>15</Value>";
-  directory.write("run.xml", configuration.text());
-  const RunResult result = run_in(directory.path(), {"run.xml"}, "", TAVIO_FAULT_SEAM_BINARY);
-  EXPECT_EQ(result.exit_status, 1);
-  const std::string text = "Tavio stopped by an unexpected fault: fault raised by the test in run 7";
-  EXPECT_TRUE(contains(result.console, "] " + text + "\n")) << result.console;
-  EXPECT_TRUE(contains(directory.read("tavio23.log"), "] " + text + "\n"));
-  const json record = expect_whole_files(directory);
-  ASSERT_FALSE(record.is_null());
-  EXPECT_EQ(record["outcome"], "error");
-  EXPECT_EQ(record["error"], text);
-  EXPECT_EQ(lines_of(directory.read("out_raw.csv")).size(), 1u + 7u);
+  for (const auto& [threads, level] : {std::pair{"1", ""}, {"3", ""}, {"3", "ERROR"}}) {
+    SCOPED_TRACE(std::string(threads) + " threads, level " + level);
+    ScratchDirectory directory;
+    write_three_plot_buffer_set(directory);
+    ConfigurationText configuration;
+    configuration.distances = "<Value>15</Value><Value>16</Value><Value>17</Value>";
+    configuration.further_settings = std::string("<Threads>") + threads + "</Threads>";
+    configuration.log_level = level;
+    if (configuration.log_level == "ERROR") configuration.write_plots = "no";
+    directory.write("run.xml", configuration.text());
+    const RunResult result = run_in(directory.path(), {"run.xml"}, "", TAVIO_FAULT_SEAM_BINARY);
+    EXPECT_EQ(result.exit_status, 1);
+    const std::string text =
+        "Tavio stopped by an unexpected fault: fault raised by the test in run 7";
+    EXPECT_TRUE(contains(result.console, "] " + text + "\n")) << result.console;
+    EXPECT_TRUE(contains(directory.read("tavio23.log"), "] " + text + "\n"));
+    // Only the debug lines tell which runs were made.
+    const json record = expect_whole_files(directory, std::string_view(level).empty());
+    ASSERT_FALSE(record.is_null());
+    EXPECT_EQ(record["outcome"], "error");
+    EXPECT_EQ(record["error"], text);
+    EXPECT_EQ(lines_of(directory.read("out_raw.csv")).size(), 1u + 7u);
+  }
 }
 
 // Options that print and exit touch no file.

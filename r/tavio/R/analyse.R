@@ -70,8 +70,9 @@
 #'   every buffer's predictor too, giving the table `scale` and the
 #'   aggregated scale-of-effect columns.
 #' @param threads `NULL` (every processor) or the number of threads, 1 to
-#'   1024. This version draws the samples on one thread, whatever the
-#'   value.
+#'   1024, that run the constraints at once. Every constraint draws from a
+#'   random stream of its own, so the results are the same for every
+#'   number of threads.
 #'
 #' @return A `tavio_result`: a list with the data frames `aggregated` (one
 #'   row per distance), `raw` (one row per sample), `moran` (one row per

@@ -571,6 +571,10 @@ tavio::RunSettings run_settings(const Rcpp::List& s) {
   settings.constraints.sample_type = setting<std::string>(s, "type") == "inside"
                                          ? tavio::SampleType::INSIDE
                                          : tavio::SampleType::OUTSIDE;
+  // 0 leaves the number to the processors the process may use.
+  if (const int threads = setting<int>(s, "threads"); threads > 0) {
+    settings.threads = static_cast<std::uint16_t>(threads);
+  }
   return settings;
 }
 

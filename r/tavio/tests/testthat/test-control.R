@@ -32,3 +32,13 @@ test_that("an interrupt stops a long run and leaves the session as it was", {
   expect_equal(length(list.files("/proc/self/task")), threads_before)
   expect_s3_class(tavio_analyse(plots, 100, iterations = 5, seed = 2), "tavio_result")
 })
+
+test_that("the constraints run on several threads give the results of one", {
+  one <- tavio_analyse(meuse_plots, c(100, 200, 300, 400), predictor = "elev",
+                       response = "log_zinc", iterations = 50, seed = 3, threads = 1)
+  three <- tavio_analyse(meuse_plots, c(100, 200, 300, 400), predictor = "elev",
+                         response = "log_zinc", iterations = 50, seed = 3, threads = 3)
+  expect_identical(three$raw, one$raw)
+  expect_identical(three$aggregated, one$aggregated)
+  expect_identical(three$samples, one$samples)
+})
