@@ -48,7 +48,8 @@ class Observer {
   virtual void observe(std::uint16_t /*run_index*/) {}
   // Turns the runs collected for the constraint into its summary.
   virtual void calc_stats() {}
-  // Appends the observer's columns of the constraint's aggregated row.
+  // Appends the observer's columns of the constraint's aggregated row;
+  // called after calc_stats, before reset.
   virtual void report_columns(std::vector<AggregatedColumn>& /*columns*/) const {}
 
   // The fixed name: "AnovaObserver", "FunctionalStabilityObserver" or
