@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Runs on threads, interrupted runs, warnings and the input forms."""
 import _thread
+import signal
 import threading
 import time
 from pathlib import Path
@@ -107,8 +108,18 @@ def test_threads_bounds_the_threads_a_run_starts(rng):
     assert 1 <= peak_of_other_threads(3) <= 3
 
 
+@pytest.fixture
+def interruptible():
+    """Ctrl-C raising KeyboardInterrupt, as in a terminal: a process started
+    in the background of a shell ignores SIGINT, and interrupt_main then does
+    nothing."""
+    previous = signal.signal(signal.SIGINT, signal.default_int_handler)
+    yield
+    signal.signal(signal.SIGINT, previous)
+
+
 @pytest.mark.parametrize("threads", [1, 3])
-def test_keyboard_interrupt_stops_a_run_and_the_next_one_runs(rng, threads):
+def test_keyboard_interrupt_stops_a_run_and_the_next_one_runs(rng, threads, interruptible):
     table = long_run_data(rng)
     timer = threading.Timer(0.3, _thread.interrupt_main)
     start = time.perf_counter()
