@@ -22,7 +22,7 @@ def long_run_data(rng):
 def test_two_threads_give_the_sequential_results_in_less_time(rng):
     tables = [long_run_data(rng), long_run_data(rng)]
     arguments = dict(distances=[5.0, 10.0, 20.0, 40.0, 80.0, 160.0], iterations=4000,
-                     max_plots=30, seed=3, threads=1)
+                     max_plots=30, seed=3)
 
     def run(table):
         return tavio.analyse(table, **arguments)
