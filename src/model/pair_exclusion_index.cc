@@ -2,6 +2,7 @@
 #include "model/pair_exclusion_index.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "base/parallel.h"
 #include "model/distance_triangle.h"
@@ -35,6 +36,7 @@ PairExclusionIndex::PairExclusionIndex(std::span<const DistancePair> pairs,
     if (onExcludedSide(pair.distance, d, side)) markPair(groups, pair.first, pair.second);
   }
   mapPlots(groups, plot_count);
+  listPartnersWhenSparse();
 }
 
 PairExclusionIndex::PairExclusionIndex(const DistanceTriangle& triangle, const PlotGroups& groups,
@@ -46,8 +48,16 @@ PairExclusionIndex::PairExclusionIndex(const DistanceTriangle& triangle, const P
   mapPlots(groups, triangle.plots());
   if (eachPlotItsOwnGroup(triangle, groups)) {
     buildSingletonRows(triangle, threads);
-    return;
+  } else {
+    markTrianglePairs(triangle, groups);
   }
+  listPartnersWhenSparse();
+}
+
+void PairExclusionIndex::markTrianglePairs(const DistanceTriangle& triangle,
+                                           const PlotGroups& groups) {
+  const double d = d_;
+  const SampleType side = side_;
   for (std::size_t first = 0; first + 1 < triangle.plots(); ++first) {
     const auto row = triangle.row(first);
     for (std::size_t i = 0; i < row.size(); ++i) {
@@ -56,6 +66,25 @@ PairExclusionIndex::PairExclusionIndex(const DistanceTriangle& triangle, const P
                static_cast<std::uint32_t>(first + 1 + i));
     }
   }
+}
+
+void PairExclusionIndex::listPartnersWhenSparse() {
+  std::size_t marked = 0;
+  for (const std::uint64_t word : bits_) marked += static_cast<std::size_t>(std::popcount(word));
+  if (bits_.empty() || 2 * marked >= bits_.size()) return;
+  const std::size_t rows = bits_.size() / words_per_row_;
+  partners_.reserve(marked);
+  list_starts_.reserve(rows + 1);
+  for (std::size_t row = 0; row < rows; ++row) {
+    list_starts_.push_back(partners_.size());
+    for (std::size_t w = 0; w < words_per_row_; ++w) {
+      for (std::uint64_t word = bits_[row * words_per_row_ + w]; word != 0; word &= word - 1) {
+        partners_.push_back(static_cast<std::uint32_t>(w * kWordBits) +
+                            static_cast<std::uint32_t>(std::countr_zero(word)));
+      }
+    }
+  }
+  list_starts_.push_back(partners_.size());
 }
 
 void PairExclusionIndex::mapPlots(const PlotGroups& groups, std::size_t plot_count) {

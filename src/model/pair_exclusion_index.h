@@ -60,6 +60,16 @@ class PairExclusionIndex {
   // rows have PlotSelection::wordsFor(plot count) words.
   const std::uint64_t* plotRow(std::uint32_t plot) const { return &bits_[plot_rows_[plot]]; }
   std::size_t words() const { return words_per_row_; }
+  // Whether the rows are sparse enough to be kept as lists too: when a row
+  // holds fewer plots on average than half its words, clearing the listed
+  // plots one by one costs less than a pass over the row, and the lists
+  // stay in the cache where the rows would not.
+  bool hasPartnerLists() const { return !list_starts_.empty(); }
+  // The plots of plotRow(plot), in increasing order; only with lists.
+  std::span<const std::uint32_t> plotPartners(std::uint32_t plot) const {
+    const std::size_t row = plot_rows_[plot] / words_per_row_;
+    return std::span(partners_).subspan(list_starts_[row], list_starts_[row + 1] - list_starts_[row]);
+  }
 
  private:
   // Points every plot at its group's row, an unknown one at the empty row
@@ -73,6 +83,10 @@ class PairExclusionIndex {
   // The rows of a triangle whose plots are each a group of their own, built
   // 64 rows at a time; see the .cc file.
   void buildSingletonRows(const DistanceTriangle& triangle, std::size_t threads);
+  // The rows of a triangle whose plots share groups, pair by pair.
+  void markTrianglePairs(const DistanceTriangle& triangle, const PlotGroups& groups);
+  // Fills the lists when the rows are sparse (see hasPartnerLists).
+  void listPartnersWhenSparse();
 
   static constexpr std::size_t kWordBits = PlotSelection::kWordBits;
 
@@ -82,6 +96,10 @@ class PairExclusionIndex {
   std::vector<std::uint64_t> bits_;
   // Where each plot's row starts in bits_.
   std::vector<std::size_t> plot_rows_;
+  // With lists: the plots of row r are partners_[list_starts_[r]] up to
+  // list_starts_[r + 1].
+  std::vector<std::size_t> list_starts_;
+  std::vector<std::uint32_t> partners_;
 };
 
 }  // namespace tavio

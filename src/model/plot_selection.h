@@ -55,6 +55,17 @@ class PlotSelection {
   // words that also tells whether any plot is left selected, or how many.
   bool deselectAllAndTellAny(const std::uint64_t* mask);
   std::size_t deselectAllAndCount(const std::uint64_t* mask);
+  // Deselects the plots `plots` names (each below size()) and returns how
+  // many of them were selected, each counted once.
+  std::size_t deselectEach(std::span<const std::uint32_t> plots) {
+    std::size_t dropped = 0;
+    for (const std::uint32_t plot : plots) {
+      std::uint64_t& word = words_[plot / kWordBits];
+      dropped += (word >> (plot % kWordBits)) & 1;
+      word &= ~bit(plot);
+    }
+    return dropped;
+  }
 
   // Calls f(i) for every selected plot in increasing order. f may deselect
   // the plot it is called for.

@@ -56,6 +56,11 @@ struct IterationBatch {
   // Whether the next iteration's lines may join: the last one's progress
   // step has come.
   bool open() const { return steps.empty() || steps.back().progress.has_value(); }
+  // Empties the batch for reuse; its buffers keep their room.
+  void clear() {
+    lines.clear();
+    steps.clear();
+  }
   void add(const MadeLines& made) {
     lines.raw.append(made.raw);
     lines.moran.append(made.moran);
@@ -195,7 +200,7 @@ class Schedule {
       current_.reset();
     }
     void deliver() {
-      schedule_.deliver(job_, pieces_);
+      schedule_.deliver(job_, pieces_, spare_);
       held_steps_ = 0;
     }
 
@@ -207,9 +212,11 @@ class Schedule {
       // The log lines the maker writes come before the lines it made.
       made_.clear();
       lines_->append(view, run, made_);
-      auto* batch = pieces_.empty() ? nullptr : std::get_if<IterationBatch>(&pieces_.back());
+      IterationBatch* batch = lastBatch();
       if (batch == nullptr || !batch->open()) {
-        batch = &std::get<IterationBatch>(pieces_.emplace_back(IterationBatch{}));
+        batch = &std::get<IterationBatch>(
+            pieces_.emplace_back(spare_ ? std::move(*spare_) : IterationBatch{}));
+        spare_.reset();
       }
       batch->add(made_);
       ++held_steps_;
@@ -229,7 +236,7 @@ class Schedule {
       pieces_.emplace_back(ConstraintStarted{number, distance, iterations});
     }
     void progress(const RunProgress& where) override {
-      auto* batch = pieces_.empty() ? nullptr : std::get_if<IterationBatch>(&pieces_.back());
+      IterationBatch* batch = lastBatch();
       if (batch != nullptr && !batch->open()) {
         batch->steps.back().progress = where;
       } else {
@@ -267,6 +274,9 @@ class Schedule {
     }
 
    private:
+    IterationBatch* lastBatch() {
+      return pieces_.empty() ? nullptr : std::get_if<IterationBatch>(&pieces_.back());
+    }
     // The copy of the iteration `view` shows; the raw row and the drawn
     // sample of one iteration share one.
     std::shared_ptr<const RecordedIteration> record(const IterationView& view, std::uint16_t run) {
@@ -296,13 +306,21 @@ class Schedule {
     MadeLines made_;
     // Iterations in held batches since the last delivery.
     std::size_t held_steps_ = 0;
+    // An empty batch whose buffers the writing thread handed back, for the
+    // next batch to fill.
+    std::optional<IterationBatch> spare_;
   };
 
-  // Moves `pieces` to the end of job's slot.
-  void deliver(std::size_t job, std::vector<Piece>& pieces) {
+  // Moves `pieces` to the end of job's slot, and gives `spare` the buffers of
+  // a batch already written when it has none.
+  void deliver(std::size_t job, std::vector<Piece>& pieces, std::optional<IterationBatch>& spare) {
     if (pieces.empty()) return;
     {
       const std::lock_guard lock(mutex_);
+      if (!spare && !spent_.empty()) {
+        spare = std::move(spent_.back());
+        spent_.pop_back();
+      }
       std::vector<Piece>& held = slots_[job].pieces;
       if (held.empty()) {
         held.swap(pieces);
@@ -332,6 +350,10 @@ class Schedule {
   std::condition_variable arrived_;
   std::condition_variable window_open_;
   std::vector<Slot> slots_;
+  // Batches written, emptied, for the workers' next ones: a batch's lines
+  // take a megabyte or more, and fresh memory for every batch costs page
+  // faults and frees on the other thread that every worker pays for.
+  std::vector<IterationBatch> spent_;
   std::size_t next_ = 0;
   std::size_t oldest_ = 0;
   bool stopped_ = false;
@@ -383,17 +405,26 @@ void Schedule::work(ConstraintWorker& worker, IterationLines* lines) {
 void Schedule::handOn(const std::function<void(ConstraintResult)>& finished) {
   const Replay replay(out_);
   std::vector<Piece> pieces;
+  std::vector<IterationBatch> spent;
   for (std::size_t job = 0; job < slots_.size(); ++job) {
     Slot& slot = slots_[job];
     for (bool done = false; !done;) {
       {
         std::unique_lock lock(mutex_);
+        for (IterationBatch& batch : spent) {
+          if (spent_.size() < 2 * window_) spent_.push_back(std::move(batch));
+        }
+        spent.clear();
         arrived_.wait(lock, [&] { return !slot.pieces.empty() || slot.done; });
         pieces.swap(slot.pieces);
         done = slot.done;
       }
-      for (const Piece& piece : pieces) {
+      for (Piece& piece : pieces) {
         std::visit(replay, piece);
+        if (auto* batch = std::get_if<IterationBatch>(&piece)) {
+          batch->clear();
+          spent.push_back(std::move(*batch));
+        }
         const auto* step = std::get_if<Progress>(&piece);
         if (step != nullptr && replay.cancelled(step->where)) {
           throw RunCancelled("the run was cancelled");

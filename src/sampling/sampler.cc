@@ -149,6 +149,16 @@ std::size_t Sampler::walk(PlotList& plots, std::span<const std::uint32_t> id_num
           ? distances->exclusionRows(d, sample_type)
           : nullptr;
   if (rows != nullptr && rows->words() == selection_.words().size()) {
+    if (sample_type == OUTSIDE && rows->hasPartnerLists()) {
+      // The walk keeps count of what is left, so sparse rows cost their
+      // plots, not a pass over the selection.
+      std::size_t left = n;
+      return walkOutside(plots, enter, [&](std::uint32_t index) {
+        selection_.deselect(index);
+        left -= 1 + selection_.deselectEach(rows->plotPartners(index));
+        return left > 0;
+      });
+    }
     if (sample_type == OUTSIDE) {
       return walkOutside(plots, enter, [&](std::uint32_t index) {
         selection_.deselect(index);
