@@ -57,21 +57,6 @@ std::uint64_t RandomGenerator::drawSpecial() {
   return value;
 }
 
-int RandomGenerator::below(int n) {
-  if (n <= 1) return 0;
-  // The high 32 bits of an output scaled to 0..n-1 by a multiplication; the
-  // few products that would favour some results are rejected (Lemire's
-  // method), so every result is equally likely and the common case needs no
-  // division.
-  const auto range = static_cast<std::uint64_t>(n);
-  std::uint64_t product = (draw() >> 32) * range;
-  if (static_cast<std::uint32_t>(product) < range) {
-    const std::uint64_t threshold = ((std::uint64_t{1} << 32) - range) % range;
-    while (static_cast<std::uint32_t>(product) < threshold) product = (draw() >> 32) * range;
-  }
-  return static_cast<int>(product >> 32);
-}
-
 void RandomLookahead::begin(RandomGenerator& generator) {
   generator_ = &generator;
   values_.clear();

@@ -44,7 +44,9 @@ class RandomGenerator {
   // A value drawn uniformly from 0 to n - 1 (n >= 1; any n up to 2^30).
   // Takes one output, rarely more: the few that would favour some results
   // are rejected.
-  int below(int n);
+  int below(int n) {
+    return scaledBelow(n, [this] { return draw(); });
+  }
   // below(n) for a count of positions (1 <= n <= 2^30).
   std::size_t index(std::size_t n) {
     return static_cast<std::size_t>(below(static_cast<int>(n)));
@@ -52,21 +54,41 @@ class RandomGenerator {
 
  private:
   friend class RandomLookahead;
+  friend class RandomPreview;
+
+  // below(n) from the outputs of `next` (Lemire's method: the high 32 bits
+  // of an output scaled to 0..n-1 by a multiplication, the few products
+  // that would favour some results rejected, so that every result is
+  // equally likely and the common case needs no division).
+  template <typename Next>
+  static int scaledBelow(int n, Next&& next) {
+    if (n <= 1) return 0;
+    const auto range = static_cast<std::uint64_t>(n);
+    std::uint64_t product = (next() >> 32) * range;
+    if (static_cast<std::uint32_t>(product) < range) [[unlikely]] {
+      const std::uint64_t threshold = ((std::uint64_t{1} << 32) - range) % range;
+      while (static_cast<std::uint32_t>(product) < threshold) product = (next() >> 32) * range;
+    }
+    return static_cast<int>(product >> 32);
+  }
 
   std::uint64_t draw() {
     if (!special_) [[likely]] return step();
     return drawSpecial();
   }
-  // One step of xoshiro256++.
-  std::uint64_t step() {
-    const std::uint64_t result = rotate(state_[0] + state_[3], 23) + state_[0];
-    const std::uint64_t t = state_[1] << 17;
-    state_[2] ^= state_[0];
-    state_[3] ^= state_[1];
-    state_[1] ^= state_[2];
-    state_[0] ^= state_[3];
-    state_[2] ^= t;
-    state_[3] = rotate(state_[3], 45);
+  using State = std::array<std::uint64_t, 4>;
+
+  std::uint64_t step() { return step(state_); }
+  // One step of xoshiro256++ from `state`.
+  static std::uint64_t step(State& state) {
+    const std::uint64_t result = rotate(state[0] + state[3], 23) + state[0];
+    const std::uint64_t t = state[1] << 17;
+    state[2] ^= state[0];
+    state[3] ^= state[1];
+    state[1] ^= state[2];
+    state[0] ^= state[3];
+    state[2] ^= t;
+    state[3] = rotate(state[3], 45);
     return result;
   }
   static std::uint64_t rotate(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
@@ -81,13 +103,32 @@ class RandomGenerator {
     special_ = recorder_ != nullptr || next_given_back_ < given_back_.size();
   }
 
-  std::array<std::uint64_t, 4> state_{};
+  State state_{};
   std::vector<std::uint64_t> given_back_;
   std::size_t next_given_back_ = 0;
   std::vector<std::uint64_t>* recorder_ = nullptr;
   bool special_ = false;
   // Storage for giveBack, kept from call to call.
   std::vector<std::uint64_t> spare_;
+};
+
+// The draws a generator's below will give next, seen without making them: a
+// copy of the stream's state that draws on its own. It does not see values
+// given back to the generator, so while any are pending its draws differ;
+// it serves to fetch ahead what the coming draws will need, never to decide
+// a result.
+class RandomPreview {
+ public:
+  explicit RandomPreview(const RandomGenerator& generator) : state_(generator.state_) {}
+
+  // What the generator's index(n) gives, draw by draw.
+  std::size_t index(std::size_t n) {
+    return static_cast<std::size_t>(RandomGenerator::scaledBelow(
+        static_cast<int>(n), [this] { return RandomGenerator::step(state_); }));
+  }
+
+ private:
+  RandomGenerator::State state_;
 };
 
 // Draws of RandomGenerator::below made ahead of their use, for a caller that

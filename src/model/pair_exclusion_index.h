@@ -10,6 +10,7 @@
 #ifndef TAVIO_MODEL_PAIR_EXCLUSION_INDEX_H_
 #define TAVIO_MODEL_PAIR_EXCLUSION_INDEX_H_
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,17 @@ class PairExclusionIndex {
   // rows have PlotSelection::wordsFor(plot count) words.
   const std::uint64_t* plotRow(std::uint32_t plot) const { return &bits_[plot_rows_[plot]]; }
   std::size_t words() const { return words_per_row_; }
+  // Hints that plotRow(plot), or with lists plotPartners(plot), is needed
+  // soon: its first cache lines are fetched meanwhile.
+  void prefetch(std::uint32_t plot) const {
+    if (hasPartnerLists()) {
+      __builtin_prefetch(partners_.data() + list_starts_[plot_rows_[plot] / words_per_row_]);
+      return;
+    }
+    const char* row = reinterpret_cast<const char*>(plotRow(plot));
+    const std::size_t bytes = std::min<std::size_t>(words_per_row_ * sizeof(std::uint64_t), 256);
+    for (std::size_t line = 0; line < bytes; line += 64) __builtin_prefetch(row + line);
+  }
   // Whether the rows are sparse enough to be kept as lists too: when a row
   // holds fewer plots on average than half its words, clearing the listed
   // plots one by one costs less than a pass over the row, and the lists

@@ -153,17 +153,23 @@ std::size_t Sampler::walk(PlotList& plots, std::span<const std::uint32_t> id_num
       // The walk keeps count of what is left, so sparse rows cost their
       // plots, not a pass over the selection.
       std::size_t left = n;
-      return walkOutside(plots, enter, [&](std::uint32_t index) {
-        selection_.deselect(index);
-        left -= 1 + selection_.deselectEach(rows->plotPartners(index));
-        return left > 0;
-      });
+      return walkOutside(
+          plots, enter,
+          [&](std::uint32_t index) {
+            selection_.deselect(index);
+            left -= 1 + selection_.deselectEach(rows->plotPartners(index));
+            return left > 0;
+          },
+          rows);
     }
     if (sample_type == OUTSIDE) {
-      return walkOutside(plots, enter, [&](std::uint32_t index) {
-        selection_.deselect(index);
-        return selection_.deselectAllAndTellAny(rows->plotRow(index));
-      });
+      return walkOutside(
+          plots, enter,
+          [&](std::uint32_t index) {
+            selection_.deselect(index);
+            return selection_.deselectAllAndTellAny(rows->plotRow(index));
+          },
+          rows);
     }
     return walkInside(plots, enter, [&](std::uint32_t index) {
       selection_.deselect(index);
@@ -187,13 +193,24 @@ std::size_t Sampler::walk(PlotList& plots, std::span<const std::uint32_t> id_num
 }
 
 // `selection_` holds the plots not yet visited that are still selectable;
-// the walk ends when none is left or the sample is full.
+// the walk ends when none is left or the sample is full. With `rows`, the
+// draws of the coming visits are previewed, so that the exclusions of the
+// plots they will visit are fetched while the visits in between are made.
+// A swap in between may move another plot to a previewed position; that
+// costs only a useless fetch.
 template <typename Enter, typename Exclude>
-std::size_t Sampler::walkOutside(PlotList& plots, const Enter& enter, const Exclude& exclude) {
+std::size_t Sampler::walkOutside(PlotList& plots, const Enter& enter, const Exclude& exclude,
+                                 const PairExclusionIndex* rows) {
+  constexpr std::size_t kAhead = 8;
   const std::size_t n = plots.size();
   bool selectable = n > 0;
   std::size_t taken = 0;
+  RandomPreview preview(random_);
+  std::size_t previewed = 0;
   for (std::size_t i = 0; i < n && selectable && taken < options_.maximum_plots; ++i) {
+    for (; rows != nullptr && previewed < n && previewed <= i + kAhead; ++previewed) {
+      rows->prefetch(plots.indexAt(previewed + preview.index(n - previewed)));
+    }
     const std::size_t j = i + random_.index(n - i);
     plots.swapPositions(i, j);
     const std::uint32_t index = plots.indexAt(i);

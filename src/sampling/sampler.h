@@ -47,6 +47,7 @@ namespace tavio {
 
 class DistanceConstraint;
 class ExclusionSource;
+class PairExclusionIndex;
 class PlotList;
 class PlotSet;
 
@@ -98,8 +99,10 @@ class Sampler {
   // exclude(index) deselects a plot that is taken and what it rules out and
   // returns what is left selected: whether any plot is (OUTSIDE), how many
   // (INSIDE); enter(index) then enters it and returns whether it counts.
+  // `rows`, when given, are the exclusions `exclude` applies.
   template <typename Enter, typename Exclude>
-  std::size_t walkOutside(PlotList& plots, const Enter& enter, const Exclude& exclude);
+  std::size_t walkOutside(PlotList& plots, const Enter& enter, const Exclude& exclude,
+                          const PairExclusionIndex* rows = nullptr);
   template <typename Enter, typename Exclude>
   std::size_t walkInside(PlotList& plots, const Enter& enter, const Exclude& exclude);
   // Appends a taken plot to the current sample and returns true, or, in

@@ -208,9 +208,12 @@ struct Outcome {
 };
 
 // Where the distances come from: a pair list (Plot-Buffer data from a
-// matrix), planar or longitude/latitude coordinates of Plot-Plot data, or
-// coordinates of Plot-Buffer data (planar and longitude/latitude by turns).
-enum class Source { kPairs, kMatrix, kPlanar, kLonLat, kPlotBufferCoordinates };
+// matrix, or from a matrix whose exclusion rows are sparse: plots on a line
+// in random order, or at random distances mostly far beyond every
+// threshold), planar or
+// longitude/latitude coordinates of Plot-Plot data, or coordinates of
+// Plot-Buffer data (planar and longitude/latitude by turns).
+enum class Source { kPairs, kMatrix, kSparseMatrix, kPlanar, kLonLat, kPlotBufferCoordinates };
 
 // Random plot data with repeated ids and ties: either a pair list with
 // small integer distances (some pairs missing, both orientations) or plots
@@ -256,11 +259,15 @@ void addLonLatPoints(std::mt19937& rng, std::size_t n, unsigned scale, Data& dat
 }
 
 Data randomData(std::mt19937& rng, Source source, bool large) {
-  const bool matrix = source == Source::kMatrix;
+  const bool sparse = source == Source::kSparseMatrix;
+  const bool matrix = source == Source::kMatrix || sparse;
+  const unsigned spread = sparse ? 800 : 8;
   const bool coordinates = source != Source::kPairs && !matrix;
   Data data;
   data.matrix = matrix;
-  const std::size_t n = large ? 65 + rng() % 100 : 2 + rng() % 14;
+  // A line of 200 or more plots spans four words, so that a row of its
+  // neighbours is kept as a list.
+  const std::size_t n = !large ? 2 + rng() % 14 : sparse ? 200 + rng() % 60 : 65 + rng() % 100;
   // Grid side and distance range grow with the data, so that samples of
   // large data hold more than a handful of plots.
   const unsigned scale = large ? 4 : 1;
@@ -289,11 +296,19 @@ Data randomData(std::mt19937& rng, Source source, bool large) {
     }
     const double k = scale;
     data.thresholds = {k, planarDistance(0, 0, k, k), 2 * k, planarDistance(0, 0, k, 2 * k), 3 * k};
+  } else if (sparse && large) {
+    std::vector<double> place(n);
+    for (std::size_t i = 0; i < n; ++i) place[i] = static_cast<double>(i);
+    std::shuffle(place.begin(), place.end(), rng);
+    for (std::size_t a = 0; a < n; ++a) {
+      for (std::size_t b = a + 1; b < n; ++b) data.pairs.push_back({a, b, std::abs(place[a] - place[b])});
+    }
+    data.thresholds = {1.0};
   } else {
     for (std::size_t a = 0; a < n; ++a) {
       for (std::size_t b = a + 1; b < n; ++b) {
         if (!matrix && rng() % 10 == 0) continue;
-        const double distance = 1.0 + static_cast<double>(rng() % (8 * scale));
+        const double distance = 1.0 + static_cast<double>(rng() % (spread * scale));
         if (matrix || rng() % 2 == 0) {
           data.pairs.push_back({a, b, distance});
         } else {
@@ -417,6 +432,10 @@ TEST(SamplerDifferential, PairListsWithTiesAndRepeatedIdsMatchTheReference) {
 
 TEST(SamplerDifferential, MatrixListsWithTiesAndRepeatedIdsMatchTheReference) {
   compareOnRandomData(Source::kMatrix, 2718);
+}
+
+TEST(SamplerDifferential, SparseMatrixListsWithTiesAndRepeatedIdsMatchTheReference) {
+  compareOnRandomData(Source::kSparseMatrix, 2719);
 }
 
 TEST(SamplerDifferential, CoordinateListsWithTiesAndRepeatedIdsMatchTheReference) {
