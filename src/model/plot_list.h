@@ -67,9 +67,14 @@ class PlotList {
   // Exchanges the plots at two positions of the current order. Inline: the
   // sampler's shuffle calls it once for every plot it visits.
   void swapPositions(std::size_t i, std::size_t j) {
-    std::swap(order_[i], order_[j]);
-    position_[order_[i]] = static_cast<std::uint32_t>(i);
-    position_[order_[j]] = static_cast<std::uint32_t>(j);
+    // Both numbers are read once, before any store, so that no store has to
+    // be waited for.
+    const std::uint32_t at_i = order_[i];
+    const std::uint32_t at_j = order_[j];
+    order_[i] = at_j;
+    order_[j] = at_i;
+    position_[at_j] = static_cast<std::uint32_t>(i);
+    position_[at_i] = static_cast<std::uint32_t>(j);
     reordered_ = true;
     if (remembered_ == Remembered::kSetInOrder) remembered_ = Remembered::kSet;
   }
