@@ -229,7 +229,15 @@ void OutputWriter::madeLines(const MadeLines& lines) {
     lines_.appendRawHeader(raw_held_);
     raw_header_pending_ = false;
   }
-  raw_held_.append(lines.raw);
+  if (lines.raw.size() >= kHeldBytes) {
+    // Many iterations' lines at once, made on a worker's thread: what is
+    // held goes first, then the lines straight from their buffer.
+    write_held_lines();
+    raw_.write(lines.raw.data(), static_cast<std::streamsize>(lines.raw.size()));
+    flush_written(raw_, raw_file_name_, "write_raw_statistics");
+  } else {
+    raw_held_.append(lines.raw);
+  }
   if (!lines.moran.empty()) {
     if (moran_header_pending_) {
       moran_held_.append(kMoranHeader);
