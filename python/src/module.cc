@@ -207,7 +207,10 @@ py::dict results(const ResultTables& tables) {
 // faults into Python exceptions.
 py::dict run_with_control(bool progress, const std::function<void(ResultSink&, RunControl&)>& run) {
   ResultTables tables;
-  PythonControl control({.progress = progress});
+  const auto main_ident =
+      py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
+  PythonControl control(
+      {.progress = progress, .on_main_thread = main_ident == PyThread_get_thread_ident()});
   try {
     py::gil_scoped_release release;
     run(tables, control);

@@ -20,6 +20,7 @@ PythonControl::~PythonControl() {
 
 bool PythonControl::cancelRequested() {
   if (cancelled_.load(std::memory_order_relaxed)) return true;
+  if (!options_.on_main_thread) return false;
   const auto now = std::chrono::steady_clock::now();
   std::unique_lock lock(mutex_, std::try_to_lock);
   // Another thread of the run is polling right now.

@@ -3,7 +3,9 @@
 // goes on with the interpreter's lock released; every few milliseconds of
 // it, cancelRequested takes the lock for a moment and lets the interpreter
 // run its signal handlers, so Ctrl-C (KeyboardInterrupt) ends the run after
-// the current iteration. The exception a handler raised is kept and raised
+// the current iteration. Only the interpreter's main thread runs them, so
+// a run started on another thread never waits for the lock, which another
+// thread's Python code may hold for long. The exception a handler raised is kept and raised
 // again once the run has stopped. In an interactive session it also draws a
 // progress bar on standard error.
 #ifndef TAVIO_PYTHON_PYTHON_CONTROL_H_
@@ -25,6 +27,9 @@ struct PythonControlOptions {
   bool progress = false;
   // How often the signal handlers are given a chance to run.
   std::chrono::milliseconds poll_interval{20};
+  // Whether the run was started on the interpreter's main thread, the one
+  // that runs signal handlers.
+  bool on_main_thread = true;
 };
 
 class PythonControl : public RunControl {
