@@ -201,6 +201,8 @@ def analyse(plots: Table, distances: Union[float, Sequence[float], np.ndarray],
         TavioError: bad input (naming the column or the row) or a fault of
             the run (the documented text and its detail).
         KeyboardInterrupt: on Ctrl-C; the run stops after its current sample.
+            Python delivers Ctrl-C to its main thread only, so an analysis
+            on another thread runs to its end.
 
     Warnings (``TavioWarning``) report what the program writes as WARNING
     lines.
