@@ -5,9 +5,9 @@
 // run its signal handlers, so Ctrl-C (KeyboardInterrupt) ends the run after
 // the current iteration. Only the interpreter's main thread runs them, so
 // a run started on another thread never waits for the lock, which another
-// thread's Python code may hold for long. The exception a handler raised is kept and raised
-// again once the run has stopped. In an interactive session it also draws a
-// progress bar on standard error.
+// thread's Python code may hold for long. The exception a handler raised is
+// kept and raised again once the run has stopped. In an interactive session
+// it also draws a progress bar on standard error.
 #ifndef TAVIO_PYTHON_PYTHON_CONTROL_H_
 #define TAVIO_PYTHON_PYTHON_CONTROL_H_
 

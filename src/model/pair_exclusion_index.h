@@ -65,7 +65,7 @@ class PairExclusionIndex {
   // soon: its first cache lines are fetched meanwhile.
   void prefetch(std::uint32_t plot) const {
     if (hasPartnerLists()) {
-      __builtin_prefetch(partners_.data() + list_starts_[plot_rows_[plot] / words_per_row_]);
+      __builtin_prefetch(partners_.data() + list_starts_[rowOf(plot)]);
       return;
     }
     const char* row = reinterpret_cast<const char*>(plotRow(plot));
@@ -79,11 +79,14 @@ class PairExclusionIndex {
   bool hasPartnerLists() const { return !list_starts_.empty(); }
   // The plots of plotRow(plot), in increasing order; only with lists.
   std::span<const std::uint32_t> plotPartners(std::uint32_t plot) const {
-    const std::size_t row = plot_rows_[plot] / words_per_row_;
-    return std::span(partners_).subspan(list_starts_[row], list_starts_[row + 1] - list_starts_[row]);
+    const std::size_t row = rowOf(plot);
+    return std::span(partners_).subspan(list_starts_[row],
+                                        list_starts_[row + 1] - list_starts_[row]);
   }
 
  private:
+  // The number of the row plotRow(plot) points at.
+  std::size_t rowOf(std::uint32_t plot) const { return plot_rows_[plot] / words_per_row_; }
   // Points every plot at its group's row, an unknown one at the empty row
   // after the groups' rows.
   void mapPlots(const PlotGroups& groups, std::size_t plot_count);
