@@ -51,10 +51,14 @@ class RandomGenerator {
   std::size_t index(std::size_t n) {
     return static_cast<std::size_t>(below(static_cast<int>(n)));
   }
+  // Whether every draw comes straight from the state: nothing given back is
+  // pending and no lookahead records.
+  bool drawsPlainly() const { return !special_; }
 
  private:
   friend class RandomLookahead;
   friend class RandomPreview;
+  friend class RandomBurst;
 
   // below(n) from the outputs of `next` (Lemire's method: the high 32 bits
   // of an output scaled to 0..n-1 by a multiplication, the few products
@@ -92,6 +96,11 @@ class RandomGenerator {
     return result;
   }
   static std::uint64_t rotate(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+  // index(n) drawn from `state` alone.
+  static std::size_t indexFrom(State& state, std::size_t n) {
+    const int below = scaledBelow(static_cast<int>(n), [&state] { return step(state); });
+    return static_cast<std::size_t>(below);
+  }
   std::uint64_t drawSpecial();
   void startRecording(std::vector<std::uint64_t>& recorder);
   void stopRecording();
@@ -112,6 +121,8 @@ class RandomGenerator {
   std::vector<std::uint64_t> spare_;
 };
 
+class RandomBurst;
+
 // The draws a generator's below will give next, seen without making them: a
 // copy of the stream's state that draws on its own. It does not see values
 // given back to the generator, so while any are pending its draws differ;
@@ -120,16 +131,37 @@ class RandomGenerator {
 class RandomPreview {
  public:
   explicit RandomPreview(const RandomGenerator& generator) : state_(generator.state_) {}
+  explicit RandomPreview(const RandomBurst& burst);
 
   // What the generator's index(n) gives, draw by draw.
-  std::size_t index(std::size_t n) {
-    return static_cast<std::size_t>(RandomGenerator::scaledBelow(
-        static_cast<int>(n), [this] { return RandomGenerator::step(state_); }));
-  }
+  std::size_t index(std::size_t n) { return RandomGenerator::indexFrom(state_, n); }
 
  private:
   RandomGenerator::State state_;
 };
+
+// The draws of a generator's index() made on a copy of its state, which a
+// tight loop keeps in registers where draws through the generator would
+// store it after every step. The generator takes the state back when the
+// burst ends, so its later draws follow on as if it had made these itself.
+// Only for a generator that drawsPlainly(), and none drawn from meanwhile.
+class RandomBurst {
+ public:
+  explicit RandomBurst(RandomGenerator& generator)
+      : generator_(generator), state_(generator.state_) {}
+  ~RandomBurst() { generator_.state_ = state_; }
+  RandomBurst(const RandomBurst&) = delete;
+  RandomBurst& operator=(const RandomBurst&) = delete;
+
+  std::size_t index(std::size_t n) { return RandomGenerator::indexFrom(state_, n); }
+
+ private:
+  friend class RandomPreview;
+  RandomGenerator& generator_;
+  RandomGenerator::State state_;
+};
+
+inline RandomPreview::RandomPreview(const RandomBurst& burst) : state_(burst.state_) {}
 
 // Draws of RandomGenerator::below made ahead of their use, for a caller that
 // fetches what each draw will need before it gets there, and that may stop

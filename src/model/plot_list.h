@@ -66,24 +66,43 @@ class PlotList {
   void prefetchPosition(std::size_t position) const { __builtin_prefetch(order_.data() + position); }
   // Exchanges the plots at two positions of the current order. Inline: the
   // sampler's shuffle calls it once for every plot it visits.
-  void swapPositions(std::size_t i, std::size_t j) {
-    // Both numbers are read once, before any store, so that no store has to
-    // be waited for.
-    const std::uint32_t at_i = order_[i];
-    const std::uint32_t at_j = order_[j];
-    order_[i] = at_j;
-    order_[j] = at_i;
-    position_[at_j] = static_cast<std::uint32_t>(i);
-    position_[at_i] = static_cast<std::uint32_t>(j);
-    reordered_ = true;
-    if (remembered_ == Remembered::kSetInOrder) remembered_ = Remembered::kSet;
-  }
+  void swapPositions(std::size_t i, std::size_t j) { exchanges().swapPositions(i, j); }
   // Moves the plots with the stable numbers `indices` (distinct) to the
   // positions from `first` on, in this order, each by one exchange with the
   // plot at its new position, as a walk that takes them one after another
   // would. The look-ups of all of them are started before the first
   // exchange, so that on a large list their cache misses overlap.
   void moveToPositions(std::size_t first, std::span<const std::uint32_t> indices);
+  // The current order's arrays for a loop of many exchanges, which keeps
+  // them in registers where calls through the list could not. Exchanges
+  // made through it are those of swapPositions. Valid while the list keeps
+  // its size and is not otherwise reordered.
+  class Exchanges {
+   public:
+    std::uint32_t indexAt(std::size_t position) const { return order_[position]; }
+    void swapPositions(std::size_t i, std::size_t j) const {
+      // Both numbers are read once, before any store, so that no store has
+      // to be waited for.
+      const std::uint32_t at_i = order_[i];
+      const std::uint32_t at_j = order_[j];
+      order_[i] = at_j;
+      order_[j] = at_i;
+      position_[at_j] = static_cast<std::uint32_t>(i);
+      position_[at_i] = static_cast<std::uint32_t>(j);
+    }
+
+   private:
+    friend class PlotList;
+    Exchanges(std::uint32_t* order, std::uint32_t* position) : order_(order), position_(position) {}
+    std::uint32_t* order_;
+    std::uint32_t* position_;
+  };
+  // The list counts as reordered from this call on.
+  Exchanges exchanges() {
+    reordered_ = true;
+    if (remembered_ == Remembered::kSetInOrder) remembered_ = Remembered::kSet;
+    return Exchanges(order_.data(), position_.data());
+  }
   // The position in the current order of the plot with a stable number.
   std::size_t positionOf(std::size_t index) const { return position_[index]; }
   // The plot with a stable number (below size()).

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <utility>
 
 namespace tavio {
@@ -115,28 +114,6 @@ std::size_t PlotSelection::nthSelected(std::size_t rank) const {
   std::uint64_t word = words_[w];
   for (std::size_t skipped = 0; skipped < rank_in_word; ++skipped) word &= word - 1;
   return w * kWordBits + static_cast<std::size_t>(std::countr_zero(word));
-}
-
-bool PlotSelection::deselectAllAndTellAny(const std::uint64_t* mask) {
-  // Two words at a time, in the vector registers every x86-64 has; the words
-  // and the mask are distinct arrays.
-  using Pair = std::uint64_t __attribute__((vector_size(16)));
-  std::uint64_t* const words = words_.data();
-  const std::size_t count = words_.size();
-  Pair left_pairs{0, 0};
-  std::size_t w = 0;
-  for (; w + 2 <= count; w += 2) {
-    Pair pair;
-    Pair drop;
-    std::memcpy(&pair, words + w, sizeof pair);
-    std::memcpy(&drop, mask + w, sizeof drop);
-    pair &= ~drop;
-    std::memcpy(words + w, &pair, sizeof pair);
-    left_pairs |= pair;
-  }
-  std::uint64_t left = left_pairs[0] | left_pairs[1];
-  if (w < count) left |= (words[w] &= ~mask[w]);
-  return left != 0;
 }
 
 std::size_t PlotSelection::deselectAllAndCount(const std::uint64_t* mask) {

@@ -11,10 +11,35 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
 namespace tavio {
+
+// Clears in `words` every bit set in `mask` (as many words) and tells whether
+// any bit is left set, in one pass. Inline, so that a walk calling it for
+// every plot it takes keeps its own state in registers.
+inline bool clearAndTellAny(std::span<std::uint64_t> words, const std::uint64_t* mask) {
+  // Two words at a time, in the vector registers every x86-64 has; the words
+  // and the mask are distinct arrays.
+  using Pair = std::uint64_t __attribute__((vector_size(16)));
+  const std::size_t count = words.size();
+  Pair left_pairs{0, 0};
+  std::size_t w = 0;
+  for (; w + 2 <= count; w += 2) {
+    Pair pair;
+    Pair drop;
+    std::memcpy(&pair, words.data() + w, sizeof pair);
+    std::memcpy(&drop, mask + w, sizeof drop);
+    pair &= ~drop;
+    std::memcpy(words.data() + w, &pair, sizeof pair);
+    left_pairs |= pair;
+  }
+  std::uint64_t left = left_pairs[0] | left_pairs[1];
+  if (w < count) left |= (words[w] &= ~mask[w]);
+  return left != 0;
+}
 
 class PlotSelection {
  public:
@@ -53,7 +78,7 @@ class PlotSelection {
   void deselectAll(std::span<const std::uint64_t> mask);
   // The same for a mask of wordsFor(size()) words, in the one pass over the
   // words that also tells whether any plot is left selected, or how many.
-  bool deselectAllAndTellAny(const std::uint64_t* mask);
+  bool deselectAllAndTellAny(const std::uint64_t* mask) { return clearAndTellAny(words_, mask); }
   std::size_t deselectAllAndCount(const std::uint64_t* mask);
   // Deselects the plots `plots` names (each below size()) and returns how
   // many of them were selected, each counted once.

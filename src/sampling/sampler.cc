@@ -149,6 +149,11 @@ std::size_t Sampler::walk(PlotList& plots, std::span<const std::uint32_t> id_num
           ? distances->exclusionRows(d, sample_type)
           : nullptr;
   if (rows != nullptr && rows->words() == selection_.words().size()) {
+    // The words are held here, so that the walk keeps them in registers.
+    const std::span<std::uint64_t> words = selection_.words();
+    const auto deselect = [words](std::uint32_t index) {
+      words[index / PlotSelection::kWordBits] &= ~(std::uint64_t{1} << (index % 64));
+    };
     if (sample_type == OUTSIDE && rows->hasPartnerLists()) {
       // The walk keeps count of what is left, so sparse rows cost their
       // plots, not a pass over the selection.
@@ -156,7 +161,7 @@ std::size_t Sampler::walk(PlotList& plots, std::span<const std::uint32_t> id_num
       return walkOutside(
           plots, enter,
           [&](std::uint32_t index) {
-            selection_.deselect(index);
+            deselect(index);
             left -= 1 + selection_.deselectEach(rows->plotPartners(index));
             return left > 0;
           },
@@ -166,13 +171,13 @@ std::size_t Sampler::walk(PlotList& plots, std::span<const std::uint32_t> id_num
       return walkOutside(
           plots, enter,
           [&](std::uint32_t index) {
-            selection_.deselect(index);
-            return selection_.deselectAllAndTellAny(rows->plotRow(index));
+            deselect(index);
+            return clearAndTellAny(words, rows->plotRow(index));
           },
           rows);
     }
     return walkInside(plots, enter, [&](std::uint32_t index) {
-      selection_.deselect(index);
+      deselect(index);
       return selection_.deselectAllAndCount(rows->plotRow(index));
     });
   }
@@ -201,19 +206,28 @@ std::size_t Sampler::walk(PlotList& plots, std::span<const std::uint32_t> id_num
 template <typename Enter, typename Exclude>
 std::size_t Sampler::walkOutside(PlotList& plots, const Enter& enter, const Exclude& exclude,
                                  const PairExclusionIndex* rows) {
+  if (!random_.drawsPlainly()) return walkOutside(random_, plots, enter, exclude, rows);
+  RandomBurst draws(random_);
+  return walkOutside(draws, plots, enter, exclude, rows);
+}
+
+template <typename Draws, typename Enter, typename Exclude>
+std::size_t Sampler::walkOutside(Draws& draws, PlotList& plots, const Enter& enter,
+                                 const Exclude& exclude, const PairExclusionIndex* rows) {
   constexpr std::size_t kAhead = 8;
   const std::size_t n = plots.size();
+  const PlotList::Exchanges order = plots.exchanges();
   bool selectable = n > 0;
   std::size_t taken = 0;
-  RandomPreview preview(random_);
+  RandomPreview preview(draws);
   std::size_t previewed = 0;
   for (std::size_t i = 0; i < n && selectable && taken < options_.maximum_plots; ++i) {
     for (; rows != nullptr && previewed < n && previewed <= i + kAhead; ++previewed) {
-      rows->prefetch(plots.indexAt(previewed + preview.index(n - previewed)));
+      rows->prefetch(order.indexAt(previewed + preview.index(n - previewed)));
     }
-    const std::size_t j = i + random_.index(n - i);
-    plots.swapPositions(i, j);
-    const std::uint32_t index = plots.indexAt(i);
+    const std::size_t j = i + draws.index(n - i);
+    order.swapPositions(i, j);
+    const std::uint32_t index = order.indexAt(i);
     if (!selection_.isSelected(index)) continue;
     selectable = exclude(index);
     if (enter(index)) ++taken;
@@ -242,15 +256,11 @@ std::size_t Sampler::walkInside(PlotList& plots, const Enter& enter, const Exclu
   return taken;
 }
 
-bool Sampler::enter(std::uint32_t index, std::span<const std::uint32_t> id_numbers) {
-  if (options_.unique_enforce) {
-    // A plot whose id an earlier sample used is taken back; what its
-    // exclusion step ruled out stays ruled out.
-    const std::uint32_t id_number = id_numbers[index];
-    if (used_ids_[id_number]) return false;
-    entry_ids_.push_back(id_number);
-  }
-  entries_.push_back(index);
+bool Sampler::enterId(std::uint32_t id_number) {
+  // A plot whose id an earlier sample used is taken back; what its
+  // exclusion step ruled out stays ruled out.
+  if (used_ids_[id_number]) return false;
+  entry_ids_.push_back(id_number);
   return true;
 }
 

@@ -103,11 +103,24 @@ class Sampler {
   template <typename Enter, typename Exclude>
   std::size_t walkOutside(PlotList& plots, const Enter& enter, const Exclude& exclude,
                           const PairExclusionIndex* rows = nullptr);
+  // The same with the shuffle's draws from `draws` (the generator, or a
+  // burst of it).
+  template <typename Draws, typename Enter, typename Exclude>
+  std::size_t walkOutside(Draws& draws, PlotList& plots, const Enter& enter,
+                          const Exclude& exclude, const PairExclusionIndex* rows);
   template <typename Enter, typename Exclude>
   std::size_t walkInside(PlotList& plots, const Enter& enter, const Exclude& exclude);
   // Appends a taken plot to the current sample and returns true, or, in
   // unique mode when an earlier sample used its id, returns false.
-  bool enter(std::uint32_t index, std::span<const std::uint32_t> id_numbers);
+  // Inline: the walks call it for every plot they take.
+  bool enter(std::uint32_t index, std::span<const std::uint32_t> id_numbers) {
+    if (options_.unique_enforce && !enterId(id_numbers[index])) return false;
+    entries_.push_back(index);
+    return true;
+  }
+  // In unique mode, notes the id of a plot to enter and returns true, or
+  // returns false when an earlier sample used it.
+  bool enterId(std::uint32_t id_number);
   // True when the sorted current sample equals an earlier sample.
   bool repeatsEarlierSample() const;
 
