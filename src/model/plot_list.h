@@ -80,6 +80,7 @@ class PlotList {
   class Exchanges {
    public:
     std::uint32_t indexAt(std::size_t position) const { return order_[position]; }
+    std::size_t positionOf(std::size_t index) const { return position_[index]; }
     void swapPositions(std::size_t i, std::size_t j) const {
       // Both numbers are read once, before any store, so that no store has
       // to be waited for.

@@ -241,15 +241,24 @@ std::size_t Sampler::walkOutside(Draws& draws, PlotList& plots, const Enter& ent
 // the next position of the order.
 template <typename Enter, typename Exclude>
 std::size_t Sampler::walkInside(PlotList& plots, const Enter& enter, const Exclude& exclude) {
+  if (!random_.drawsPlainly()) return walkInside(random_, plots, enter, exclude);
+  RandomBurst draws(random_);
+  return walkInside(draws, plots, enter, exclude);
+}
+
+template <typename Draws, typename Enter, typename Exclude>
+std::size_t Sampler::walkInside(Draws& draws, PlotList& plots, const Enter& enter,
+                                const Exclude& exclude) {
   const std::size_t n = plots.size();
   if (n == 0 || options_.maximum_plots == 0) return 0;
-  plots.swapPositions(0, random_.index(n));
-  const std::uint32_t first = plots.indexAt(0);
+  const PlotList::Exchanges order = plots.exchanges();
+  order.swapPositions(0, draws.index(n));
+  const std::uint32_t first = order.indexAt(0);
   std::size_t selectable = exclude(first);
   std::size_t taken = enter(first) ? 1 : 0;
   for (std::size_t position = 1; taken < options_.maximum_plots && selectable > 0; ++position) {
-    const std::size_t index = selection_.nthSelected(random_.index(selectable));
-    plots.swapPositions(position, plots.positionOf(index));
+    const std::size_t index = selection_.nthSelected(draws.index(selectable));
+    order.swapPositions(position, order.positionOf(index));
     selectable = exclude(static_cast<std::uint32_t>(index));
     if (enter(static_cast<std::uint32_t>(index))) ++taken;
   }

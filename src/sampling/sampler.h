@@ -110,6 +110,9 @@ class Sampler {
                           const Exclude& exclude, const PairExclusionIndex* rows);
   template <typename Enter, typename Exclude>
   std::size_t walkInside(PlotList& plots, const Enter& enter, const Exclude& exclude);
+  template <typename Draws, typename Enter, typename Exclude>
+  std::size_t walkInside(Draws& draws, PlotList& plots, const Enter& enter,
+                         const Exclude& exclude);
   // Appends a taken plot to the current sample and returns true, or, in
   // unique mode when an earlier sample used its id, returns false.
   // Inline: the walks call it for every plot they take.
