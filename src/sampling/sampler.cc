@@ -152,7 +152,8 @@ std::size_t Sampler::walk(PlotList& plots, std::span<const std::uint32_t> id_num
     // The words are held here, so that the walk keeps them in registers.
     const std::span<std::uint64_t> words = selection_.words();
     const auto deselect = [words](std::uint32_t index) {
-      words[index / PlotSelection::kWordBits] &= ~(std::uint64_t{1} << (index % 64));
+      words[index / PlotSelection::kWordBits] &=
+          ~(std::uint64_t{1} << (index % PlotSelection::kWordBits));
     };
     if (sample_type == OUTSIDE && rows->hasPartnerLists()) {
       // The walk keeps count of what is left, so sparse rows cost their
@@ -203,12 +204,17 @@ std::size_t Sampler::walk(PlotList& plots, std::span<const std::uint32_t> id_num
 // plots they will visit are fetched while the visits in between are made.
 // A swap in between may move another plot to a previewed position; that
 // costs only a useless fetch.
+template <typename Walk>
+std::size_t Sampler::withDraws(const Walk& walk) {
+  if (!random_.drawsPlainly()) return walk(random_);
+  RandomBurst burst(random_);
+  return walk(burst);
+}
+
 template <typename Enter, typename Exclude>
 std::size_t Sampler::walkOutside(PlotList& plots, const Enter& enter, const Exclude& exclude,
                                  const PairExclusionIndex* rows) {
-  if (!random_.drawsPlainly()) return walkOutside(random_, plots, enter, exclude, rows);
-  RandomBurst draws(random_);
-  return walkOutside(draws, plots, enter, exclude, rows);
+  return withDraws([&](auto& draws) { return walkOutside(draws, plots, enter, exclude, rows); });
 }
 
 template <typename Draws, typename Enter, typename Exclude>
@@ -241,9 +247,7 @@ std::size_t Sampler::walkOutside(Draws& draws, PlotList& plots, const Enter& ent
 // the next position of the order.
 template <typename Enter, typename Exclude>
 std::size_t Sampler::walkInside(PlotList& plots, const Enter& enter, const Exclude& exclude) {
-  if (!random_.drawsPlainly()) return walkInside(random_, plots, enter, exclude);
-  RandomBurst draws(random_);
-  return walkInside(draws, plots, enter, exclude);
+  return withDraws([&](auto& draws) { return walkInside(draws, plots, enter, exclude); });
 }
 
 template <typename Draws, typename Enter, typename Exclude>

@@ -103,13 +103,17 @@ class Sampler {
   template <typename Enter, typename Exclude>
   std::size_t walkOutside(PlotList& plots, const Enter& enter, const Exclude& exclude,
                           const PairExclusionIndex* rows = nullptr);
-  // The same with the shuffle's draws from `draws` (the generator, or a
+  template <typename Enter, typename Exclude>
+  std::size_t walkInside(PlotList& plots, const Enter& enter, const Exclude& exclude);
+  // walk(draws) with the generator's draws: a burst of them where it
+  // draws plainly, else the generator itself.
+  template <typename Walk>
+  std::size_t withDraws(const Walk& walk);
+  // The walks with the shuffle's draws from `draws` (the generator, or a
   // burst of it).
   template <typename Draws, typename Enter, typename Exclude>
   std::size_t walkOutside(Draws& draws, PlotList& plots, const Enter& enter,
                           const Exclude& exclude, const PairExclusionIndex* rows);
-  template <typename Enter, typename Exclude>
-  std::size_t walkInside(PlotList& plots, const Enter& enter, const Exclude& exclude);
   template <typename Draws, typename Enter, typename Exclude>
   std::size_t walkInside(Draws& draws, PlotList& plots, const Enter& enter,
                          const Exclude& exclude);
