@@ -334,6 +334,40 @@ TEST(SamplerLog, TraceLinesNameTheDistanceInSinglePrecisionAndTheSampleType) {
   }
 }
 
+// Values a lookahead gave back are drawn again first, so a walk on a
+// generator that holds some must draw through the generator itself: its
+// samples are those of a generator that never gave anything back.
+TEST(SamplerDraws, ValuesGivenBackAreDrawnFirst) {
+  std::vector<PairEntry> pairs;
+  for (std::size_t a = 0; a < 12; ++a) {
+    for (std::size_t b = a + 1; b < 12; ++b) {
+      pairs.push_back({a, b, static_cast<double>((7 * a + 3 * b) % 20)});
+    }
+  }
+  for (const SampleType side : {OUTSIDE, INSIDE}) {
+    SampleWorld plain_world;
+    SampleWorld ahead_world;
+    const auto ids = numberedIds(12);
+    const PlotList& plain_plots = plain_world.addMatrixSet(kPlotBufferSetName, ids, pairs);
+    const PlotList& ahead_plots = ahead_world.addMatrixSet(kPlotBufferSetName, ids, pairs);
+    RandomGenerator plain(77);
+    RandomGenerator ahead(77);
+    RandomLookahead lookahead;
+    lookahead.begin(ahead);
+    for (int k = 0; k < 5; ++k) lookahead.drawBelow(1000);
+    lookahead.end(0);
+    ASSERT_FALSE(ahead.drawsPlainly());
+    Sampler plain_sampler(SamplerOptions{.maximum_plots = 6}, plain);
+    Sampler ahead_sampler(SamplerOptions{.maximum_plots = 6}, ahead);
+    for (int sample = 0; sample < 6; ++sample) {
+      drawSample(plain_world, plain_sampler, 10.0, side);
+      drawSample(ahead_world, ahead_sampler, 10.0, side);
+      ASSERT_EQ(selectedIds(ahead_plots), selectedIds(plain_plots)) << "sample " << sample;
+    }
+    EXPECT_TRUE(ahead.drawsPlainly());
+  }
+}
+
 TEST(SamplerEdges, EmptyPlotListGivesAnEmptySampleEvenInUniqueMode) {
   SampleWorld world;
   world.addPairSet(kPlotBufferSetName, {}, {});
