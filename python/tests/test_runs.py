@@ -21,8 +21,10 @@ def long_run_data(rng):
 
 def test_two_threads_give_the_sequential_results_in_less_time(rng):
     tables = [long_run_data(rng), long_run_data(rng)]
+    # One thread per analysis, so that the two Python threads, not the
+    # analyses' own workers, are what may overlap.
     arguments = dict(distances=[5.0, 10.0, 20.0, 40.0, 80.0, 160.0], iterations=4000,
-                     max_plots=30, seed=3)
+                     max_plots=30, seed=3, threads=1)
 
     def run(table):
         return tavio.analyse(table, **arguments)
@@ -53,9 +55,11 @@ def test_two_threads_give_the_sequential_results_in_less_time(rng):
 
     run(tables[0])  # warm-up: page faults and caches
     # The best of three rounds of each, as other work on the machine only
-    # ever adds time.
-    sequential_time, sequential = min((seconds(in_turn) for _ in range(3)), key=first)
-    parallel_time, parallel = min((seconds(on_two_threads) for _ in range(3)), key=first)
+    # ever adds time; the rounds alternate, so that a slow spell of the
+    # machine slows both kinds alike.
+    rounds = [(seconds(in_turn), seconds(on_two_threads)) for _ in range(3)]
+    sequential_time, sequential = min((pair[0] for pair in rounds), key=first)
+    parallel_time, parallel = min((pair[1] for pair in rounds), key=first)
     assert parallel_time <= 0.7 * sequential_time, (parallel_time, sequential_time)
     for alone, together in zip(sequential, parallel):
         for table in ("raw", "aggregated", "samples"):
