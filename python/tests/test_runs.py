@@ -21,10 +21,8 @@ def long_run_data(rng):
 
 def test_two_threads_give_the_sequential_results_in_less_time(rng):
     tables = [long_run_data(rng), long_run_data(rng)]
-    # One thread per analysis, so that the two Python threads, not the
-    # analyses' own workers, are what may overlap.
     arguments = dict(distances=[5.0, 10.0, 20.0, 40.0, 80.0, 160.0], iterations=4000,
-                     max_plots=30, seed=3, threads=1)
+                     max_plots=30, seed=3)
 
     def run(table):
         return tavio.analyse(table, **arguments)
