@@ -77,8 +77,8 @@ class PlotSelection {
   // Deselects every plot whose bit is set in `mask` (wordsFor(size()) words).
   void deselectAll(std::span<const std::uint64_t> mask);
   // The same for a mask of wordsFor(size()) words, in the one pass over the
-  // words that also tells whether any plot is left selected, or how many.
-  bool deselectAllAndTellAny(const std::uint64_t* mask) { return clearAndTellAny(words_, mask); }
+  // words that also counts the plots left selected. (clearAndTellAny, on
+  // the words, tells only whether any is left.)
   std::size_t deselectAllAndCount(const std::uint64_t* mask);
   // Deselects the plots `plots` names (each below size()) and returns how
   // many of them were selected, each counted once.
@@ -103,8 +103,10 @@ class PlotSelection {
     }
   }
 
- private:
+  // The bit of plot i within its word.
   static constexpr std::uint64_t bit(std::size_t i) { return std::uint64_t{1} << (i % kWordBits); }
+
+ private:
 
   std::size_t size_;
   std::vector<std::uint64_t> words_;

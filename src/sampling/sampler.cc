@@ -152,8 +152,7 @@ std::size_t Sampler::walk(PlotList& plots, std::span<const std::uint32_t> id_num
     // The words are held here, so that the walk keeps them in registers.
     const std::span<std::uint64_t> words = selection_.words();
     const auto deselect = [words](std::uint32_t index) {
-      words[index / PlotSelection::kWordBits] &=
-          ~(std::uint64_t{1} << (index % PlotSelection::kWordBits));
+      words[index / PlotSelection::kWordBits] &= ~PlotSelection::bit(index);
     };
     if (sample_type == OUTSIDE && rows->hasPartnerLists()) {
       // The walk keeps count of what is left, so sparse rows cost their
@@ -198,12 +197,6 @@ std::size_t Sampler::walk(PlotList& plots, std::span<const std::uint32_t> id_num
   });
 }
 
-// `selection_` holds the plots not yet visited that are still selectable;
-// the walk ends when none is left or the sample is full. With `rows`, the
-// draws of the coming visits are previewed, so that the exclusions of the
-// plots they will visit are fetched while the visits in between are made.
-// A swap in between may move another plot to a previewed position; that
-// costs only a useless fetch.
 template <typename Walk>
 std::size_t Sampler::withDraws(const Walk& walk) {
   if (!random_.drawsPlainly()) return walk(random_);
@@ -211,6 +204,12 @@ std::size_t Sampler::withDraws(const Walk& walk) {
   return walk(burst);
 }
 
+// `selection_` holds the plots not yet visited that are still selectable;
+// the walk ends when none is left or the sample is full. With `rows`, the
+// draws of the coming visits are previewed, so that the exclusions of the
+// plots they will visit are fetched while the visits in between are made.
+// A swap in between may move another plot to a previewed position; that
+// costs only a useless fetch.
 template <typename Enter, typename Exclude>
 std::size_t Sampler::walkOutside(PlotList& plots, const Enter& enter, const Exclude& exclude,
                                  const PairExclusionIndex* rows) {
